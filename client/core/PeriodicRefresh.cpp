@@ -1,0 +1,87 @@
+#include "PeriodicRefresh.h"
+
+#include "Clock.h"
+
+struct PeriodicRefresh::Run::State
+{
+    PeriodicRefresh *owner = nullptr; // cleared when the run finishes or the refresh stops
+    bool stale = false;               // the refresh stopped or restarted since the run began
+    QList<RequestHandle> handles;
+    bool finished = false;
+};
+
+void PeriodicRefresh::Run::track(const RequestHandle &handle)
+{
+    m_state->handles.append(handle);
+}
+
+void PeriodicRefresh::Run::finish()
+{
+    if (m_state->finished)
+        return;
+    m_state->finished = true;
+    if (PeriodicRefresh *owner = m_state->owner)
+        owner->m_running.removeOne(m_state);
+    m_state->owner = nullptr;
+}
+
+bool PeriodicRefresh::Run::isCurrent() const
+{
+    return !m_state->stale;
+}
+
+PeriodicRefresh::PeriodicRefresh(Clock &clock, int periodMs, Overlap overlap, Leaving leaving, Load load,
+                                 QObject *parent)
+    : QObject(parent), m_timer(clock.createTimer(this)), m_periodMs(periodMs), m_overlap(overlap),
+      m_leaving(leaving), m_load(std::move(load))
+{
+    connect(m_timer, &ClockTimer::timeout, this, &PeriodicRefresh::tick);
+}
+
+PeriodicRefresh::~PeriodicRefresh()
+{
+    stop();
+}
+
+void PeriodicRefresh::start()
+{
+    stop();
+    m_timer->start(m_periodMs);
+    tick();
+}
+
+void PeriodicRefresh::stop()
+{
+    m_timer->stop();
+    const auto running = std::exchange(m_running, {});
+    for (const auto &state : running) {
+        state->owner = nullptr;
+        state->stale = true;
+        if (m_leaving == Leaving::Cancel) {
+            for (RequestHandle handle : state->handles)
+                handle.cancel();
+        }
+    }
+}
+
+bool PeriodicRefresh::isActive() const
+{
+    return m_timer->isActive();
+}
+
+bool PeriodicRefresh::isLoading() const
+{
+    return !m_running.isEmpty();
+}
+
+void PeriodicRefresh::tick()
+{
+    if (m_overlap == Overlap::SkipWhileRunning && isLoading())
+        return;
+    auto state = std::make_shared<Run::State>();
+    state->owner = this;
+    m_running.append(state);
+    Run run;
+    run.m_state = state;
+    m_load(run);
+}

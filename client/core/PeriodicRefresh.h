@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ApiClient.h"
+
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+class Clock;
+class ClockTimer;
+
+// Runs a load at once and then every period, counted from the previous start.
+// Serves every live view: it knows whether a tick waits for the previous load and
+// whether loads still running are cancelled or left to finish when the refresh stops.
+class PeriodicRefresh : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Overlap { SkipWhileRunning, StartRegardless };
+    enum class Leaving { Cancel, LetFinish };
+
+    // One run of the load. The load tracks its requests on it and calls finish() when done.
+    class Run
+    {
+    public:
+        void track(const RequestHandle &handle);
+        void finish();
+        // False once the refresh was stopped or restarted after this run began:
+        // its result must not be applied.
+        bool isCurrent() const;
+
+    private:
+        friend class PeriodicRefresh;
+        struct State;
+        std::shared_ptr<State> m_state;
+    };
+
+    using Load = std::function<void(Run run)>;
+
+    PeriodicRefresh(Clock &clock, int periodMs, Overlap overlap, Leaving leaving, Load load,
+                    QObject *parent = nullptr);
+    ~PeriodicRefresh() override;
+
+    // Starts from the beginning: an immediate load, then the period.
+    void start();
+    void stop();
+    bool isActive() const;
+    bool isLoading() const;
+
+private:
+    void tick();
+
+    ClockTimer *m_timer;
+    int m_periodMs;
+    Overlap m_overlap;
+    Leaving m_leaving;
+    Load m_load;
+    QList<std::shared_ptr<Run::State>> m_running;
+};

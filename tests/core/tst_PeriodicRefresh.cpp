@@ -1,0 +1,110 @@
+#include "ManualClock.h"
+#include "PeriodicRefresh.h"
+#include "ScriptedTransport.h"
+
+#include <QtTest>
+
+using Overlap = PeriodicRefresh::Overlap;
+using Leaving = PeriodicRefresh::Leaving;
+
+// A load that issues one request and finishes when it completes.
+struct Fixture
+{
+    Fixture(Overlap overlap, Leaving leaving)
+        : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock),
+          refresh(clock, 5000, overlap, leaving, [this](PeriodicRefresh::Run run) {
+              ++started;
+              ApiRequest request;
+              request.path = QStringLiteral("/load");
+              run.track(api.send(request, &context, [this, run](const ApiResult &) mutable {
+                  if (run.isCurrent())
+                      ++applied;
+                  run.finish();
+              }));
+          })
+    {
+    }
+
+    ManualClock clock;
+    ScriptedTransport transport;
+    ApiClient api;
+    QObject context;
+    int started = 0;
+    int applied = 0;
+    PeriodicRefresh refresh;
+};
+
+class PeriodicRefreshTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsAtOnceThenEveryPeriodFromTheStart()
+    {
+        Fixture f(Overlap::StartRegardless, Leaving::Cancel);
+        f.refresh.start();
+        QCOMPARE(f.started, 1);
+        f.clock.advance(3000);
+        f.transport.pending()->reply(200, "{}"); // completing late does not move the next tick
+        f.clock.advance(1999);
+        QCOMPARE(f.started, 1);
+        f.clock.advance(1);
+        QCOMPARE(f.started, 2);
+        f.clock.advance(5000);
+        QCOMPARE(f.started, 3);
+        QCOMPARE(f.transport.pendingCount(), 2); // StartRegardless: both still in flight
+    }
+
+    void skipsTicksWhileALoadRuns()
+    {
+        Fixture f(Overlap::SkipWhileRunning, Leaving::Cancel);
+        f.refresh.start();
+        f.clock.advance(12000);
+        QCOMPARE(f.started, 1);
+        f.transport.pending()->reply(500);
+        QCOMPARE(f.applied, 1); // a failed load does not stop the refresh
+        f.clock.advance(3000);
+        QCOMPARE(f.started, 2);
+    }
+
+    void leaving_data()
+    {
+        QTest::addColumn<Leaving>("leaving");
+        QTest::addColumn<bool>("aborted");
+        QTest::newRow("cancel") << Leaving::Cancel << true;
+        QTest::newRow("let finish") << Leaving::LetFinish << false;
+    }
+    void leaving()
+    {
+        QFETCH(Leaving, leaving);
+        Fixture f(Overlap::SkipWhileRunning, leaving);
+        f.refresh.start();
+        ScriptedCall *call = f.transport.pending();
+        f.refresh.stop();
+        QTEST(call->aborted, "aborted");
+        call->reply(200, "{}");
+        QCOMPARE(f.applied, 0); // nothing from before the stop is applied
+        f.clock.advance(20000);
+        QCOMPARE(f.started, 1);
+        QVERIFY(!f.refresh.isActive());
+    }
+
+    void restartBeginsAgainWithAnImmediateLoad()
+    {
+        Fixture f(Overlap::SkipWhileRunning, Leaving::LetFinish);
+        f.refresh.start();
+        f.clock.advance(4000);
+        f.refresh.start(); // the old load is still running, but it no longer counts
+        QCOMPARE(f.started, 2);
+        f.clock.advance(4999);
+        QCOMPARE(f.started, 2);
+        f.transport.pending()->reply(200, "{}");
+        QCOMPARE(f.applied, 0);
+        f.transport.pending()->reply(200, "{}");
+        QCOMPARE(f.applied, 1);
+        f.clock.advance(1);
+        QCOMPARE(f.started, 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(PeriodicRefreshTest)
+#include "tst_PeriodicRefresh.moc"

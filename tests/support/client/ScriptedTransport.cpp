@@ -1,0 +1,99 @@
+#include "ScriptedTransport.h"
+
+#include <QJsonDocument>
+
+void ScriptedCall::reply(int status, const QByteArray &body)
+{
+    if (aborted || answered)
+        return;
+    answered = true;
+    HttpAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    Q_EMIT finished(answer);
+}
+
+void ScriptedCall::replyJson(int status, const QJsonObject &body)
+{
+    reply(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
+}
+
+void ScriptedCall::unreachable(const QString &error)
+{
+    if (aborted || answered)
+        return;
+    answered = true;
+    HttpAnswer answer;
+    answer.outcome = HttpAnswer::Outcome::Unreachable;
+    answer.error = error;
+    Q_EMIT finished(answer);
+}
+
+QByteArray ScriptedCall::header(const QByteArray &name) const
+{
+    for (const auto &h : request.headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+bool ScriptedCall::hasHeader(const QByteArray &name) const
+{
+    for (const auto &h : request.headers) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+TransportCall *ScriptedTransport::start(const HttpRequest &request, QObject *parent)
+{
+    auto *call = new ScriptedCall(request, parent);
+    m_calls.append(call);
+    m_requests.append(request);
+    return call;
+}
+
+namespace {
+
+bool isWaiting(const ScriptedCall *call, const QString &pathSuffix)
+{
+    return call && !call->aborted && !call->answered && call->path().endsWith(pathSuffix);
+}
+
+} // namespace
+
+ScriptedCall *ScriptedTransport::pending(const QString &pathSuffix) const
+{
+    for (const auto &call : m_calls) {
+        if (isWaiting(call, pathSuffix))
+            return call;
+    }
+    return nullptr;
+}
+
+ScriptedCall *ScriptedTransport::newest(const QString &pathSuffix) const
+{
+    for (auto it = m_calls.crbegin(); it != m_calls.crend(); ++it) {
+        if (isWaiting(*it, pathSuffix))
+            return *it;
+    }
+    return nullptr;
+}
+
+int ScriptedTransport::pendingCount(const QString &pathSuffix) const
+{
+    int count = 0;
+    for (const auto &call : m_calls)
+        count += isWaiting(call, pathSuffix);
+    return count;
+}
+
+int ScriptedTransport::requestCount(const QString &pathSuffix) const
+{
+    int count = 0;
+    for (const auto &request : m_requests)
+        count += request.url.path().endsWith(pathSuffix);
+    return count;
+}

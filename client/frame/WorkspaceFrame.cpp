@@ -1,19 +1,265 @@
 #include "WorkspaceFrame.h"
 
-#include "StaffSession.h"
+#include "AnalyticsPage.h"
+#include "DashboardView.h"
+#include "Icons.h"
+#include "InfrastructureView.h"
+#include "LiveStatus.h"
+#include "Sidebar.h"
+#include "SettingsPage.h"
+#include "Theme.h"
+#include "Workspace.h"
 
+#include <QAction>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-WorkspaceFrame::WorkspaceFrame(StaffSession &session, ApiClient &, Clock &, QWidget *parent) : QWidget(parent)
+namespace {
+
+QLabel *dot(const QColor &colour)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *name = new QLabel(session.user() ? session.user()->username() : QString());
-    auto *signOut = new QPushButton(tr("Sign out"));
+    auto *result = new QLabel;
+    result->setObjectName(QStringLiteral("Dot"));
+    result->setFixedSize(8, 8);
+    result->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;").arg(colour.name()));
+    return result;
+}
+
+QLabel *iconLabel(const QString &name, const QColor &colour)
+{
+    auto *icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(name, 14, colour, 2.0));
+    return icon;
+}
+
+} // namespace
+
+WorkspaceFrame::WorkspaceFrame(StaffSession &session, ApiClient &api, Clock &clock, QWidget *parent)
+    : QWidget(parent), m_workspace(new Workspace(session, api, clock, this)),
+      m_sidebar(new Sidebar(*m_workspace))
+{
+    setObjectName(QStringLiteral("WorkspaceFrame"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_sidebar);
+
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(header());
+    auto *pageArea = new QWidget;
+    pageArea->setObjectName(QStringLiteral("PageArea"));
+    m_pageArea = new QVBoxLayout(pageArea);
+    m_pageArea->setSpacing(16);
+    m_pageArea->addWidget(pageHeading());
+    column->addWidget(pageArea, 1);
+    column->addWidget(footer());
+    layout->addLayout(column, 1);
+
+    m_toast = new QLabel(this);
+    m_toast->setObjectName(QStringLiteral("Toast"));
+    m_toast->setAccessibleDescription(tr("Status"));
+    m_toast->hide();
+
+    connect(m_workspace, &Workspace::changed, this, &WorkspaceFrame::render);
+    connect(m_workspace, &Workspace::pageChanged, this, &WorkspaceFrame::showPage);
+    showPage();
+}
+
+QWidget *WorkspaceFrame::header()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("HeaderBar"));
+    bar->setFixedHeight(61);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(20, 0, 16, 0);
+    layout->setSpacing(10);
+
+    auto *crumbRoot = new QLabel(tr("Workspace"));
+    crumbRoot->setObjectName(QStringLiteral("MutedText"));
+    auto *slash = new QLabel(QStringLiteral("/"));
+    slash->setObjectName(QStringLiteral("DimText"));
+    m_breadcrumbPage = new QLabel;
+    m_breadcrumbPage->setObjectName(QStringLiteral("StrongText"));
+    layout->addWidget(crumbRoot);
+    layout->addWidget(slash);
+    layout->addWidget(m_breadcrumbPage);
     layout->addStretch();
-    layout->addWidget(name, 0, Qt::AlignHCenter);
-    layout->addWidget(signOut, 0, Qt::AlignHCenter);
+
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("SearchField"));
+    m_search->setPlaceholderText(tr("Filter visible data..."));
+    m_search->setAccessibleName(tr("Filter visible data..."));
+    m_search->addAction(Icons::icon(QStringLiteral("search"), Theme::Muted), QLineEdit::LeadingPosition);
+    m_search->setFixedWidth(150);
+    connect(m_search, &QLineEdit::textEdited, m_workspace, &Workspace::setSearchText);
+    layout->addWidget(m_search);
+
+    auto *chat = new QToolButton;
+    chat->setObjectName(QStringLiteral("IconButton"));
+    chat->setIcon(Icons::icon(QStringLiteral("chat"), Theme::MainText));
+    chat->setToolTip(tr("Open chat"));
+    chat->setAccessibleName(tr("Open chat"));
+    chat->setCursor(Qt::PointingHandCursor);
+    connect(chat, &QToolButton::clicked, m_workspace, [this] { m_workspace->open(PageTable::Chat); });
+    layout->addWidget(chat);
+
+    // The notifications bell takes this place.
+    auto *noticesPlace = new QWidget;
+    noticesPlace->setObjectName(QStringLiteral("NoticesPlace"));
+    layout->addWidget(noticesPlace);
+
+    auto *news = new QPushButton(tr("News"));
+    news->setObjectName(QStringLiteral("HeaderButton"));
+    news->setAccessibleName(news->text());
+    news->setCursor(Qt::PointingHandCursor);
+    connect(news, &QPushButton::clicked, m_workspace, [this] { m_workspace->open(PageTable::News); });
+    layout->addWidget(news);
+
+    auto *environment = new QFrame;
+    environment->setObjectName(QStringLiteral("EnvironmentTag"));
+    auto *envLayout = new QHBoxLayout(environment);
+    envLayout->setContentsMargins(10, 4, 10, 4);
+    envLayout->setSpacing(6);
+    envLayout->addWidget(dot(Theme::Amber));
+    auto *development = new QLabel(tr("DEVELOPMENT"));
+    development->setObjectName(QStringLiteral("SmallStrong"));
+    envLayout->addWidget(development);
+    layout->addWidget(environment, 0, Qt::AlignVCenter);
+    return bar;
+}
+
+QWidget *WorkspaceFrame::pageHeading()
+{
+    m_heading = new QWidget;
+    auto *layout = new QHBoxLayout(m_heading);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    m_title = new QLabel;
+    m_title->setObjectName(QStringLiteral("PageTitle"));
+    m_description = new QLabel;
+    m_description->setObjectName(QStringLiteral("MutedText"));
+    m_description->setMinimumHeight(m_description->fontMetrics().height());
+    titles->addWidget(m_title);
+    titles->addWidget(m_description);
+    layout->addLayout(titles, 1);
+    auto *refresh = new QPushButton(Icons::icon(QStringLiteral("refresh"), Theme::MainText), tr("Refresh"));
+    refresh->setObjectName(QStringLiteral("SecondaryButton"));
+    refresh->setAccessibleName(refresh->text());
+    refresh->setCursor(Qt::PointingHandCursor);
+    connect(refresh, &QPushButton::clicked, m_workspace, &Workspace::refresh);
+    layout->addWidget(refresh, 0, Qt::AlignVCenter);
+    return m_heading;
+}
+
+QWidget *WorkspaceFrame::footer()
+{
+    auto *bar = new QFrame;
+    bar->setObjectName(QStringLiteral("Footer"));
+    bar->setFixedHeight(32);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(20, 0, 20, 0);
+    layout->setSpacing(8);
+    layout->addWidget(iconLabel(QStringLiteral("shield"), Theme::Muted));
+    auto *environment = new QLabel(tr("Local development environment"));
+    environment->setObjectName(QStringLiteral("SmallMuted"));
+    layout->addWidget(environment);
     layout->addStretch();
-    connect(signOut, &QPushButton::clicked, &session, &StaffSession::signOut);
+    auto *studio = new QLabel(tr("Ferncastle Studio"));
+    studio->setObjectName(QStringLiteral("SmallMuted"));
+    layout->addWidget(studio);
+    layout->addStretch();
+    m_statusDot = new QLabel;
+    m_statusDot->setFixedSize(8, 8);
+    layout->addWidget(m_statusDot);
+    m_statusText = new QLabel;
+    m_statusText->setObjectName(QStringLiteral("SmallMuted"));
+    m_statusText->setAccessibleDescription(tr("Status"));
+    layout->addWidget(m_statusText);
+    return bar;
+}
+
+QWidget *WorkspaceFrame::buildPage(const QString &page)
+{
+    LiveStatus &status = m_workspace->liveStatus();
+    if (page == PageTable::Dashboard)
+        return new DashboardView(*m_workspace);
+    if (page == PageTable::Analytics)
+        return new AnalyticsPage;
+    if (page == PageTable::Settings)
+        return new SettingsPage(*m_workspace);
+    if (page == PageTable::Servers || page == PageTable::Logs) {
+        auto *view = new InfrastructureView(page == PageTable::Logs ? QStringLiteral("logs")
+                                                                          : QStringLiteral("servers"),
+                                            status.gameServer());
+        connect(&status, &LiveStatus::changed, view, [view, &status] { view->setServer(status.gameServer()); });
+        return view;
+    }
+    // Pages whose views are not part of the program yet show an empty area.
+    return new QWidget;
+}
+
+void WorkspaceFrame::showPage()
+{
+    // The old page goes at once, with its timers and requests.
+    delete m_page;
+    m_page = buildPage(m_workspace->page());
+    m_page->setObjectName(QStringLiteral("Page"));
+    m_pageArea->addWidget(m_page, 1);
+    render();
+}
+
+void WorkspaceFrame::render()
+{
+    const PageInfo page = m_workspace->pageInfo();
+    m_sidebar->render();
+    m_breadcrumbPage->setText(page.name);
+    m_search->setVisible(page.hasSearch);
+    if (m_search->text() != m_workspace->searchText())
+        m_search->setText(m_workspace->searchText());
+    m_heading->setVisible(page.hasHeading);
+    m_title->setText(page.name);
+    m_description->setText(page.description);
+
+    const LiveStatus &status = m_workspace->liveStatus();
+    const bool connected = status.connection() == LiveStatus::Connection::Connected;
+    m_statusDot->setStyleSheet(QStringLiteral("background: %1; border-radius: 4px;")
+                                   .arg((connected ? Theme::Connected : Theme::Amber).name()));
+    m_statusText->setText(status.apiStatusText());
+    m_statusText->setAccessibleName(m_statusText->text());
+
+    const QString toast = m_workspace->toast();
+    m_toast->setText(toast);
+    m_toast->setAccessibleName(toast);
+    m_toast->setVisible(!toast.isEmpty());
+    if (!toast.isEmpty()) {
+        m_toast->adjustSize();
+        placeToast();
+        m_toast->raise();
+    }
+}
+
+void WorkspaceFrame::placeToast()
+{
+    m_toast->move(width() - m_toast->width() - 24, height() - m_toast->height() - 48);
+}
+
+void WorkspaceFrame::resizeEvent(QResizeEvent *event)
+{
+    const bool compactHeight = event->size().height() <= 820;
+    const bool narrow = event->size().width() <= 1150;
+    m_sidebar->setCompact(compactHeight, narrow);
+    m_search->setFixedWidth(narrow ? 100 : 150);
+    const int margin = compactHeight ? 16 : 24;
+    m_pageArea->setContentsMargins(margin, compactHeight ? 14 : 22, margin, compactHeight ? 12 : 18);
+    m_pageArea->setSpacing(compactHeight ? 12 : 16);
+    placeToast();
+    QWidget::resizeEvent(event);
 }

@@ -9,7 +9,7 @@ packages=(
   qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
   libgl-dev fonts-dejavu-core fontconfig
-  xvfb xauth
+  xvfb xauth curl
 )
 
 missing=()

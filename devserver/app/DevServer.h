@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ServerOptions.h"
+#include "auth/PasswordHasher.h"
+
+#include <memory>
+
+namespace devserver {
+
+class Database;
+
+// The whole server: listening socket, database and API families, wired together.
+class DevServer
+{
+public:
+    static constexpr QLatin1StringView DatabaseFileName{"keldrown.sqlite"};
+
+    explicit DevServer(const ServerOptions &options);
+    ~DevServer();
+
+    // Listens first, then opens the data folder's database, migrating it and seeding a
+    // new one, and serves from the event loop. On failure errorString() says why.
+    bool start();
+
+    quint16 port() const { return m_port; }
+    // Set only when this start seeded a new database with a password it made up.
+    QString generatedDemoPassword() const { return m_generatedDemoPassword; }
+    QString errorString() const { return m_error; }
+
+private:
+    struct Services;
+
+    void prepareDatabase();
+
+    ServerOptions m_options;
+    PasswordHasher m_hasher;
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Services> m_services;
+    quint16 m_port = 0;
+    QString m_generatedDemoPassword;
+    QString m_error;
+};
+
+} // namespace devserver

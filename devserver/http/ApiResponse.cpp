@@ -1,0 +1,25 @@
+#include "ApiResponse.h"
+
+namespace devserver {
+
+ApiResponse ApiResponse::json(const QJsonObject &body, Status status)
+{
+    ApiResponse response;
+    response.status = status;
+    response.body = body;
+    return response;
+}
+
+ApiResponse ApiResponse::error(Status status, const QString &message)
+{
+    return json(QJsonObject{{QStringLiteral("error"), message}}, status);
+}
+
+ApiResponse ApiResponse::noContent()
+{
+    ApiResponse response;
+    response.status = Status::NoContent;
+    return response;
+}
+
+} // namespace devserver

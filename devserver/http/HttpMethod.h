@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QHttpServerRequest>
+
+namespace devserver {
+
+using Method = QHttpServerRequest::Method;
+
+// The request line's spelling, e.g. "GET"; "UNKNOWN" for a method Qt does not parse.
+QByteArray methodName(Method method);
+
+} // namespace devserver

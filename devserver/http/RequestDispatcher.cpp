@@ -1,0 +1,77 @@
+#include "RequestDispatcher.h"
+
+#include "Router.h"
+#include "auth/Authenticator.h"
+#include "common/ServerLog.h"
+#include "storage/Database.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QUrl>
+
+namespace devserver {
+
+namespace {
+
+using Status = ApiResponse::Status;
+
+QString bearerToken(const QByteArray &authorization)
+{
+    static const QByteArray scheme = QByteArrayLiteral("bearer ");
+    if (authorization.size() <= scheme.size() || !authorization.first(scheme.size()).toLower().startsWith(scheme))
+        return QString();
+    return QString::fromLatin1(authorization.mid(scheme.size()).trimmed());
+}
+
+ApiResponse methodNotAllowed(const QList<Method> &allowed)
+{
+    QByteArrayList names;
+    for (Method method : allowed)
+        names.append(methodName(method));
+    ApiResponse response = ApiResponse::error(Status::MethodNotAllowed, QStringLiteral("Method not allowed"));
+    response.headers.append({QByteArrayLiteral("Allow"), names.join(", ")});
+    return response;
+}
+
+} // namespace
+
+RequestDispatcher::RequestDispatcher(const Router &router, Authenticator &authenticator)
+    : m_router(router)
+    , m_authenticator(authenticator)
+{
+}
+
+ApiResponse RequestDispatcher::dispatch(const IncomingRequest &incoming) const
+{
+    Router::Match match = m_router.match(incoming.method, incoming.encodedPath);
+    if (!match.pathKnown())
+        return ApiResponse::error(Status::NotFound, QStringLiteral("Not found"));
+    if (!match.handler)
+        return methodNotAllowed(match.allowedMethods);
+
+    ApiRequest request;
+    request.method = incoming.method;
+    request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
+    request.pathParams = std::move(match.params);
+    request.query = incoming.query;
+    if (!incoming.body.isEmpty()) {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(incoming.body, &error);
+        if (error.error != QJsonParseError::NoError)
+            return ApiResponse::error(Status::BadRequest, QStringLiteral("Malformed JSON body: %1").arg(error.errorString()));
+        if (!document.isObject())
+            return ApiResponse::error(Status::BadRequest, QStringLiteral("The JSON body must be an object"));
+        request.body = document.object();
+    }
+    request.bearerToken = bearerToken(incoming.authorization);
+
+    try {
+        request.principal = m_authenticator.resolve(request.bearerToken, QDateTime::currentDateTimeUtc());
+        return (*match.handler)(request);
+    } catch (const StorageError &error) {
+        logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
+        return ApiResponse::error(Status::InternalServerError, QStringLiteral("Internal server error"));
+    }
+}
+
+} // namespace devserver

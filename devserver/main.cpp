@@ -1,0 +1,88 @@
+#include "app/DevServer.h"
+#include "app/ShutdownSignals.h"
+#include "common/ServerLog.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <cstdio>
+#include <optional>
+
+using namespace devserver;
+
+namespace {
+
+void printLine(const QString &line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
+{
+    ServerOptions options;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("KELDROWN development API server"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
+                                  QStringLiteral("N"), QString::number(options.port));
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Data folder, created if missing."),
+                                  QStringLiteral("DIR"), options.dataDir);
+    const QCommandLineOption iterations(QStringLiteral("hash-iterations"),
+                                        QStringLiteral("PBKDF2 iterations for new password hashes."),
+                                        QStringLiteral("N"), QString::number(options.hashIterations));
+    const QCommandLineOption demoPassword(QStringLiteral("demo-password"),
+                                          QStringLiteral("Password of the demo accounts when seeding a new database "
+                                                         "(default: $KELDROWN_DEMO_PASSWORD, else a generated one)."),
+                                          QStringLiteral("PASSWORD"));
+    parser.addOptions({port, data, iterations, demoPassword});
+    parser.process(app);
+
+    bool ok = false;
+    const uint portNumber = parser.value(port).toUInt(&ok);
+    if (!ok || portNumber > 65535) {
+        logLine(QStringLiteral("keldrown-devserver: --port wants a number from 0 to 65535"));
+        return std::nullopt;
+    }
+    options.port = quint16(portNumber);
+    options.hashIterations = parser.value(iterations).toInt(&ok);
+    if (!ok || options.hashIterations < 1) {
+        logLine(QStringLiteral("keldrown-devserver: --hash-iterations wants a positive number"));
+        return std::nullopt;
+    }
+    options.dataDir = parser.value(data);
+    options.demoPassword = parser.isSet(demoPassword)
+        ? parser.value(demoPassword)
+        : QProcessEnvironment::systemEnvironment().value(QStringLiteral("KELDROWN_DEMO_PASSWORD"));
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("keldrown-devserver"));
+
+    const std::optional<ServerOptions> options = parseOptions(app);
+    if (!options)
+        return 2;
+
+    ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::shutdownRequested, &app, [](int signalNumber) {
+        logLine(QStringLiteral("signal %1 received, shutting down").arg(signalNumber));
+        QCoreApplication::quit();
+    });
+
+    DevServer server(*options);
+    if (!server.start()) {
+        logLine(QStringLiteral("keldrown-devserver: %1").arg(server.errorString()));
+        return 1;
+    }
+    if (!server.generatedDemoPassword().isEmpty())
+        printLine(QStringLiteral("demo password for admin, moderator and player: %1").arg(server.generatedDemoPassword()));
+    printLine(QStringLiteral("keldrown-devserver listening on http://%1:%2")
+                  .arg(options->address.toString(), QString::number(server.port())));
+    return app.exec();
+}

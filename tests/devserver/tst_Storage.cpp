@@ -1,0 +1,140 @@
+#include "api/HealthApi.h"
+#include "http/Router.h"
+#include "storage/Database.h"
+#include "storage/Migrations.h"
+#include "storage/SchemaMigrator.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace devserver;
+
+class tst_Storage : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void migratesANewDatabaseOnce();
+    void appliesOnlyTheMissingSteps();
+    void failingStepLeavesTheSchemaAsItWas();
+    void refusesANewerDatabase();
+    void healthNeedsTheSchema();
+
+private:
+    bool tableExists(const QString &name) const;
+    int recordedSteps() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<Database> m_db;
+};
+
+namespace {
+
+Migration createTable(int version, const QString &table)
+{
+    return {version, {QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY)").arg(table)}};
+}
+
+} // namespace
+
+void tst_Storage::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_db = std::make_unique<Database>(m_dir->filePath(QStringLiteral("test.sqlite")));
+}
+
+void tst_Storage::cleanup()
+{
+    m_db.reset();
+    m_dir.reset();
+}
+
+bool tst_Storage::tableExists(const QString &name) const
+{
+    return m_db->exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = :name"),
+                      {{QStringLiteral(":name"), name}}).next();
+}
+
+int tst_Storage::recordedSteps() const
+{
+    QSqlQuery query = m_db->exec(QStringLiteral("SELECT COUNT(*) FROM schema_version"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+void tst_Storage::migratesANewDatabaseOnce()
+{
+    SchemaMigrator migrator(*m_db, migrations());
+    QCOMPARE(migrator.currentVersion(), 0);
+    QCOMPARE(migrator.migrate(), 0);
+    QCOMPARE(migrator.currentVersion(), migrations().constLast().version);
+    QVERIFY(tableExists(QStringLiteral("sessions")));
+
+    // Re-running would fail on CREATE TABLE; a migrated database is left alone.
+    QCOMPARE(migrator.migrate(), migrations().constLast().version);
+    QCOMPARE(recordedSteps(), migrations().size());
+}
+
+void tst_Storage::appliesOnlyTheMissingSteps()
+{
+    SchemaMigrator(*m_db, {createTable(1, QStringLiteral("first"))}).migrate();
+
+    SchemaMigrator later(*m_db, {createTable(1, QStringLiteral("first")), createTable(2, QStringLiteral("second")),
+                                 createTable(3, QStringLiteral("third"))});
+    QCOMPARE(later.migrate(), 1);
+    QCOMPARE(later.currentVersion(), 3);
+    QVERIFY(tableExists(QStringLiteral("second")));
+    QVERIFY(tableExists(QStringLiteral("third")));
+    QCOMPARE(recordedSteps(), 3);
+}
+
+void tst_Storage::failingStepLeavesTheSchemaAsItWas()
+{
+    SchemaMigrator migrator(*m_db, {createTable(1, QStringLiteral("first")),
+                                    {2, {QStringLiteral("CREATE TABLE second (id INTEGER)"),
+                                         QStringLiteral("CREATE TABLE broken (")}}});
+    {
+        Database::Transaction transaction(*m_db);
+        QVERIFY_THROWS_EXCEPTION(StorageError, migrator.migrate());
+    }
+    QCOMPARE(migrator.currentVersion(), 0);
+    QVERIFY(!tableExists(QStringLiteral("first")));
+    QVERIFY(!tableExists(QStringLiteral("second")));
+}
+
+void tst_Storage::refusesANewerDatabase()
+{
+    SchemaMigrator(*m_db, {createTable(1, QStringLiteral("first")), createTable(2, QStringLiteral("second"))}).migrate();
+
+    SchemaMigrator older(*m_db, {createTable(1, QStringLiteral("first"))});
+    QVERIFY_THROWS_EXCEPTION(StorageError, older.migrate());
+    QCOMPARE(older.currentVersion(), 2);
+}
+
+void tst_Storage::healthNeedsTheSchema()
+{
+    HealthApi health(*m_db);
+    Router router;
+    health.addRoutes(router);
+    const auto check = [&router] {
+        const Router::Match match = router.match(Method::Get, QStringLiteral("/health"));
+        return (*match.handler)(ApiRequest()).body.value_or(QJsonObject());
+    };
+
+    const QJsonObject before = check();
+    QCOMPARE(before.value("status").toString(), QStringLiteral("degraded"));
+    QCOMPARE(before.value("database").toString(), QStringLiteral("unavailable"));
+
+    SchemaMigrator(*m_db, migrations()).migrate();
+    const QJsonObject after = check();
+    QCOMPARE(after.value("status").toString(), QStringLiteral("ok"));
+    QCOMPARE(after.value("database").toString(), QStringLiteral("connected"));
+    QVERIFY(QDateTime::fromString(after.value("time").toString(), Qt::ISODateWithMs).isValid());
+}
+
+QTEST_GUILESS_MAIN(tst_Storage)
+#include "tst_Storage.moc"

@@ -55,7 +55,7 @@ QIcon programIcon()
 
 } // namespace
 
-int runKeldrown(int argc, char **argv)
+int runKeldrown(int argc, char **argv, const StartupInstrument *instrument)
 {
     const ApplicationContext context = createContext();
 
@@ -71,7 +71,8 @@ int runKeldrown(int argc, char **argv)
     window.show();
     window.activateWindow();
 
-    const ApiOrigin origin = ApiOrigin::parse(context.apiOrigin);
+    const ApiOrigin origin =
+        ApiOrigin::parse(instrument && !instrument->apiOrigin.isEmpty() ? instrument->apiOrigin : context.apiOrigin);
     if (!origin.isValid()) {
         std::fprintf(stderr, "%s\n", qPrintable(origin.error()));
         window.showNothing();
@@ -85,6 +86,8 @@ int runKeldrown(int argc, char **argv)
     window.attach(session, [&api, &clock](StaffSession &signedIn) -> QWidget * {
         return new WorkspaceFrame(signedIn, api, clock);
     });
+    if (instrument && instrument->beforeEventLoop)
+        instrument->beforeEventLoop(window, session);
     const int status = app.exec();
     window.showNothing(); // the frame goes before the session it watches
     return status;

@@ -1,0 +1,69 @@
+// Starts the development server, then the instrumented client several times, and prints
+// the medians of: process start to the first painted frame of the sign-in view, and the
+// client's resident memory once signed in to the dashboard. Needs a display (Xvfb).
+
+#include "DevServerProcess.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+template <typename T>
+T median(QList<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? T() : values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_startup needs a display, for example: xvfb-run -a bench_startup\n");
+        return 2;
+    }
+    const int runs = argc > 1 ? QByteArray(argv[1]).toInt() : 7;
+
+    DevServerProcess server;
+    if (!server.start()) {
+        std::fprintf(stderr, "dev server: %s\n", qPrintable(server.errorString()));
+        return 1;
+    }
+
+    QList<double> paintMs;
+    QList<long> rssKb;
+    for (int run = 0; run < runs; ++run) {
+        QProcess client;
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        QElapsedTimer clock;
+        clock.start();
+        client.start(QStringLiteral(KELDROWN_STARTUP_CLIENT),
+                     {server.origin(), QStringLiteral("admin"), DevServerProcess::demoPassword()});
+        QByteArray output;
+        while (client.state() != QProcess::NotRunning || client.bytesAvailable()) {
+            if (!client.waitForReadyRead(30000) && client.state() != QProcess::Running)
+                break;
+            while (client.canReadLine()) {
+                const QByteArray line = client.readLine().trimmed();
+                if (line == "painted")
+                    paintMs.append(clock.nsecsElapsed() / 1e6);
+                else if (line.startsWith("rss "))
+                    rssKb.append(line.mid(4).toLong());
+            }
+        }
+        client.waitForFinished(10000);
+    }
+
+    std::printf("start-up to first painted sign-in frame: median %.1f ms over %lld runs (target < 250 ms)\n",
+                median(paintMs), qlonglong(paintMs.size()));
+    std::printf("resident memory signed in on the dashboard: median %.1f MB over %lld runs (target < 80 MB)\n",
+                median(rssKb) / 1024.0, qlonglong(rssKb.size()));
+    return paintMs.size() == runs && rssKb.size() == runs ? 0 : 1;
+}

@@ -15,9 +15,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-DashboardView::DashboardView(Workspace &workspace, QWidget *parent)
+DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock, QWidget *parent)
     : QWidget(parent), m_workspace(workspace),
-      m_infrastructure(new InfrastructureView(QStringLiteral("overview"), workspace.liveStatus().gameServer()))
+      m_infrastructure(new InfrastructureView(QStringLiteral("overview"), workspace.liveStatus().gameServer(),
+                                              workspace.session(), api, clock))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class ApiClient;
+class Clock;
 class InfrastructureView;
 class MetricTile;
 class Workspace;
@@ -11,7 +13,7 @@ class DashboardView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit DashboardView(Workspace &workspace, QWidget *parent = nullptr);
+    DashboardView(Workspace &workspace, ApiClient &api, Clock &clock, QWidget *parent = nullptr);
 
 private:
     void render();

@@ -40,7 +40,7 @@ QLabel *iconLabel(const QString &name, const QColor &colour)
 } // namespace
 
 WorkspaceFrame::WorkspaceFrame(StaffSession &session, ApiClient &api, Clock &clock, QWidget *parent)
-    : QWidget(parent), m_workspace(new Workspace(session, api, clock, this)),
+    : QWidget(parent), m_api(api), m_clock(clock), m_workspace(new Workspace(session, api, clock, this)),
       m_sidebar(new Sidebar(*m_workspace))
 {
     setObjectName(QStringLiteral("WorkspaceFrame"));
@@ -190,15 +190,14 @@ QWidget *WorkspaceFrame::buildPage(const QString &page)
 {
     LiveStatus &status = m_workspace->liveStatus();
     if (page == PageTable::Dashboard)
-        return new DashboardView(*m_workspace);
+        return new DashboardView(*m_workspace, m_api, m_clock);
     if (page == PageTable::Analytics)
         return new AnalyticsPage;
     if (page == PageTable::Settings)
         return new SettingsPage(*m_workspace);
     if (page == PageTable::Servers || page == PageTable::Logs) {
-        auto *view = new InfrastructureView(page == PageTable::Logs ? QStringLiteral("logs")
-                                                                          : QStringLiteral("servers"),
-                                            status.gameServer());
+        auto *view = new InfrastructureView(page == PageTable::Logs ? QStringLiteral("logs") : QStringLiteral("servers"),
+                                            status.gameServer(), m_workspace->session(), m_api, m_clock);
         connect(&status, &LiveStatus::changed, view, [view, &status] { view->setServer(status.gameServer()); });
         return view;
     }

@@ -34,6 +34,8 @@ private:
     void render();
     void placeToast();
 
+    ApiClient &m_api;
+    Clock &m_clock;
     Workspace *m_workspace;
     Sidebar *m_sidebar;
     QLabel *m_breadcrumbPage = nullptr;

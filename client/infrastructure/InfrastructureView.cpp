@@ -2,26 +2,37 @@
 
 #include "Card.h"
 #include "GameServerStatusText.h"
+#include "Icons.h"
+#include "ServerDetailView.h"
+#include "ServerDirectory.h"
+#include "ServerDirectoryView.h"
+#include "Theme.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
-InfrastructureView::InfrastructureView(const QString &mode, const QJsonObject &server, QWidget *parent)
+InfrastructureView::InfrastructureView(const QString &mode, const QJsonObject &server, StaffSession &session,
+                                       ApiClient &api, Clock &clock, QWidget *parent)
     : QWidget(parent),
-      m_mode(mode == QLatin1String("overview") || mode == QLatin1String("logs") ? mode : QStringLiteral("servers"))
+      m_mode(mode == QLatin1String("overview") || mode == QLatin1String("logs") ? mode : QStringLiteral("servers")),
+      m_session(session), m_api(api), m_clock(clock), m_layout(new QVBoxLayout(this))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
     if (m_mode == QLatin1String("overview")) {
         auto *card = new Card(tr("Game infrastructure"));
         m_overviewLine = card->addText(QString());
-        layout->addWidget(card);
+        m_layout->addWidget(card);
         setServer(server);
     } else if (m_mode == QLatin1String("logs")) {
         auto *card = new Card(tr("Game logs"));
         card->addText(tr("Open an instance in Servers to see its activity or console."));
-        layout->addWidget(card);
-        layout->addStretch();
+        m_layout->addWidget(card);
+        m_layout->addStretch();
+    } else {
+        m_directory = new ServerDirectory(session, api, clock, this);
+        connect(m_directory, &ServerDirectory::changed, this, &InfrastructureView::showScreen);
+        showScreen();
     }
 }
 
@@ -31,4 +42,39 @@ void InfrastructureView::setServer(const QJsonObject &server)
         return;
     m_overviewLine->setText(GameServerStatusText::overviewLine(server));
     m_overviewLine->setAccessibleName(m_overviewLine->text());
+}
+
+void InfrastructureView::showScreen()
+{
+    const auto screen = m_directory->screen();
+    if (int(screen) == m_screenKind)
+        return;
+    m_screenKind = int(screen);
+    delete m_screen;
+    switch (screen) {
+    case ServerDirectory::Screen::Directory:
+        m_screen = new ServerDirectoryView(*m_directory);
+        break;
+    case ServerDirectory::Screen::Server: {
+        auto *detail = new ServerDetailView(m_session, m_api, m_clock, m_directory->selectedId());
+        connect(detail, &ServerDetailView::allServers, m_directory, &ServerDirectory::showDirectory);
+        m_screen = detail;
+        break;
+    }
+    case ServerDirectory::Screen::Host: {
+        m_screen = new QWidget;
+        auto *layout = new QVBoxLayout(m_screen);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *back = new QPushButton(Icons::icon(QStringLiteral("arrow-left"), Theme::MainText), tr("All servers"));
+        back->setObjectName(QStringLiteral("SecondaryButton"));
+        back->setAccessibleName(back->text());
+        back->setCursor(Qt::PointingHandCursor);
+        connect(back, &QPushButton::clicked, m_directory, &ServerDirectory::showDirectory);
+        layout->addWidget(back, 0, Qt::AlignLeft);
+        // The host view takes the rest of this screen.
+        layout->addStretch();
+        break;
+    }
+    }
+    m_layout->addWidget(m_screen, 1);
 }

@@ -14,11 +14,13 @@ MetricTile::MetricTile(const QString &label, const QString &iconName, QWidget *p
     auto *top = new QHBoxLayout;
     auto *title = new QLabel(label);
     title->setObjectName(QStringLiteral("MutedText"));
-    auto *icon = new QLabel;
-    icon->setPixmap(Icons::pixmap(iconName, 18, Theme::Muted, devicePixelRatioF()));
     top->addWidget(title);
     top->addStretch();
-    top->addWidget(icon);
+    if (!iconName.isEmpty()) {
+        auto *icon = new QLabel;
+        icon->setPixmap(Icons::pixmap(iconName, 18, Theme::Muted, devicePixelRatioF()));
+        top->addWidget(icon);
+    }
     body()->addLayout(top);
     m_value->setObjectName(QStringLiteral("MetricValue"));
     m_note->setObjectName(QStringLiteral("SmallMuted"));
@@ -30,6 +32,7 @@ void MetricTile::setValue(const QString &value, const QString &note)
 {
     m_value->setText(value);
     m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
     setAccessibleName(m_label + QLatin1String(": ") + value);
 }
 

@@ -94,6 +94,6 @@ int ScriptedTransport::requestCount(const QString &pathSuffix) const
 {
     int count = 0;
     for (const auto &request : m_requests)
-        count += request.url.path().endsWith(pathSuffix);
+        count += request.url.path(QUrl::FullyEncoded).endsWith(pathSuffix);
     return count;
 }

@@ -17,7 +17,7 @@ public:
     void unreachable(const QString &error = QStringLiteral("Connection refused"));
     void abort() override { aborted = true; }
 
-    QString path() const { return request.url.path(); }
+    QString path() const { return request.url.path(QUrl::FullyEncoded); }
     QByteArray header(const QByteArray &name) const;
     bool hasHeader(const QByteArray &name) const;
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Card.h"
+
+class AlertLine;
+class LabelValueRows;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class ServerDetail;
+
+// The server's instance data, its power buttons with their pending text and alert, and its players.
+class InstancePanel : public Card
+{
+    Q_OBJECT
+public:
+    explicit InstancePanel(ServerDetail &detail, QWidget *parent = nullptr);
+
+private:
+    void render();
+
+    ServerDetail &m_detail;
+    LabelValueRows *m_rows;
+    QHBoxLayout *m_powerRow;
+    QList<QPushButton *> m_powerButtons;
+    AlertLine *m_pending;
+    AlertLine *m_alert;
+    QLabel *m_panelNote;
+    QLabel *m_players;
+    QLabel *m_playersNote;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QPushButton>
+
+class QLabel;
+class StatusBadge;
+
+// One server of the directory as a card; activating it opens the server.
+class ServerCard : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit ServerCard(const QJsonObject &record, QWidget *parent = nullptr);
+    QString serverId() const { return m_id; }
+    // A newer record of the same server.
+    void setRecord(const QJsonObject &record);
+
+private:
+    QString m_id;
+    StatusBadge *m_status;
+    QLabel *m_name;
+    QLabel *m_version;
+    QLabel *m_players;
+    QLabel *m_heartbeat;
+};

@@ -1,0 +1,213 @@
+#include "ServerDetailView.h"
+
+#include "AlertLine.h"
+#include "Card.h"
+#include "CardGridLayout.h"
+#include "GameServerLabels.h"
+#include "Icons.h"
+#include "InstancePanel.h"
+#include "MetricTile.h"
+#include "PlayersPanel.h"
+#include "ServerDetail.h"
+#include "StatusBadge.h"
+#include "Theme.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int NarrowWindowPx = 850;
+
+} // namespace
+
+ServerDetailView::ServerDetailView(StaffSession &session, ApiClient &api, Clock &clock, const QString &id,
+                                   QWidget *parent)
+    : QWidget(parent), m_detail(new ServerDetail(session, api, clock, id, this)), m_error(new AlertLine),
+      m_loading(new QLabel(tr("Loading server…"))), m_content(new QWidget)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *back = new QPushButton(Icons::icon(QStringLiteral("arrow-left"), Theme::MainText), tr("All servers"));
+    back->setObjectName(QStringLiteral("SecondaryButton"));
+    back->setAccessibleName(back->text());
+    back->setCursor(Qt::PointingHandCursor);
+    connect(back, &QPushButton::clicked, this, &ServerDetailView::allServers);
+    layout->addWidget(back, 0, Qt::AlignLeft);
+    layout->addWidget(m_error);
+    m_loading->setObjectName(QStringLiteral("MutedText"));
+    layout->addWidget(m_loading);
+
+    m_contentLayout = new QVBoxLayout(m_content);
+    m_contentLayout->setContentsMargins(0, 0, 0, 0);
+    m_contentLayout->setSpacing(12);
+    m_contentLayout->addWidget(headPanel());
+    auto *tiles = new QWidget;
+    m_tiles = new CardGridLayout(tiles);
+    m_tiles->setSpacing(12);
+    m_contentLayout->addWidget(tiles);
+    m_contentLayout->addWidget(tabs());
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(m_content);
+    layout->addWidget(scroll, 1);
+
+    connect(m_detail, &ServerDetail::changed, this, &ServerDetailView::render);
+    render();
+}
+
+QWidget *ServerDetailView::headPanel()
+{
+    auto *panel = new Card;
+    auto *row = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(3);
+    m_kind = new QLabel;
+    m_kind->setObjectName(QStringLiteral("SmallMuted"));
+    m_name = new QLabel;
+    m_name->setObjectName(QStringLiteral("PageTitle"));
+    m_address = new QLabel;
+    m_address->setObjectName(QStringLiteral("Code"));
+    m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    titles->addWidget(m_kind);
+    titles->addWidget(m_name);
+    titles->addWidget(m_address, 0, Qt::AlignLeft);
+    row->addLayout(titles, 1);
+    m_badge = new StatusBadge;
+    row->addWidget(m_badge, 0, Qt::AlignTop);
+    panel->body()->addLayout(row);
+    return panel;
+}
+
+QWidget *ServerDetailView::tabs()
+{
+    m_tabs = new QWidget;
+    auto *row = new QHBoxLayout(m_tabs);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto *label = new QLabel(tr("Server view"));
+    label->setObjectName(QStringLiteral("SmallMuted"));
+    row->addWidget(label);
+    m_consoleTab = new QPushButton(tr("Console"));
+    m_filesTab = new QPushButton(tr("Files"));
+    auto *group = new QButtonGroup(m_tabs);
+    for (QPushButton *tab : {m_consoleTab, m_filesTab}) {
+        tab->setObjectName(QStringLiteral("ToggleButton"));
+        tab->setCheckable(true);
+        tab->setAccessibleName(tab->text());
+        tab->setCursor(Qt::PointingHandCursor);
+        group->addButton(tab);
+        row->addWidget(tab);
+    }
+    row->addStretch();
+    connect(m_consoleTab, &QPushButton::clicked, m_detail, [this] { m_detail->setTab(ServerDetail::Tab::Console); });
+    connect(m_filesTab, &QPushButton::clicked, m_detail, [this] { m_detail->setTab(ServerDetail::Tab::Files); });
+    return m_tabs;
+}
+
+bool ServerDetailView::isNarrow() const
+{
+    return window()->width() <= NarrowWindowPx;
+}
+
+QWidget *ServerDetailView::buildMainArea()
+{
+    switch (m_detail->mainArea()) {
+    case ServerDetail::MainArea::Players:
+        return new PlayersPanel(*m_detail);
+    case ServerDetail::MainArea::Files:
+        // The file browser takes this place.
+        return new QWidget;
+    case ServerDetail::MainArea::ConsoleAndInstance:
+        break;
+    }
+    auto *area = new QWidget;
+    m_columns = new QBoxLayout(isNarrow() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, area);
+    QBoxLayout *columns = m_columns;
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(12);
+    // The console panel takes the wide column.
+    auto *consolePlace = new QWidget;
+    consolePlace->setObjectName(QStringLiteral("ConsolePlace"));
+    columns->addWidget(consolePlace, 2);
+    columns->addWidget(new InstancePanel(*m_detail), 1);
+    return area;
+}
+
+void ServerDetailView::render()
+{
+    m_error->setMessage(m_detail->errorText());
+    m_loading->setVisible(!m_detail->record() && m_detail->errorText().isEmpty());
+    const bool shown = m_detail->showsRecord();
+    m_content->setVisible(shown);
+    if (!shown) {
+        // A poll error removes the panels; they start afresh when the record returns.
+        delete m_mainArea;
+        m_mainArea = nullptr;
+        m_columns = nullptr;
+        return;
+    }
+    const QJsonObject &record = *m_detail->record();
+    m_kind->setText(GameServerLabels::kindText(record));
+    m_name->setText(record.value(QLatin1String("name")).toString());
+    m_address->setText(record.value(QLatin1String("host")).toString() + QLatin1Char(':')
+                       + QString::number(record.value(QLatin1String("port")).toInt()));
+    const auto badge = GameServerLabels::statusBadge(record);
+    m_badge->setStatus(badge.text, badge.online);
+    renderTiles();
+
+    m_tabs->setVisible(m_detail->showsTabs());
+    m_consoleTab->setChecked(m_detail->tab() == ServerDetail::Tab::Console);
+    m_filesTab->setChecked(m_detail->tab() == ServerDetail::Tab::Files);
+
+    const int kind = int(m_detail->mainArea());
+    if (!m_mainArea || kind != m_mainAreaKind || m_detail->contentGeneration() != m_mainAreaGeneration) {
+        delete m_mainArea;
+        m_columns = nullptr;
+        m_mainArea = buildMainArea();
+        m_mainAreaKind = kind;
+        m_mainAreaGeneration = m_detail->contentGeneration();
+        m_contentLayout->addWidget(m_mainArea, 1);
+    }
+    followWindowWidth();
+}
+
+void ServerDetailView::renderTiles()
+{
+    const auto tiles = m_detail->figureTiles();
+    bool same = tiles.size() == m_tileWidgets.size();
+    for (int i = 0; same && i < tiles.size(); ++i)
+        same = m_tileWidgets[i]->accessibleName().startsWith(tiles[i].label + QLatin1String(":"));
+    if (!same) {
+        qDeleteAll(m_tileWidgets);
+        m_tileWidgets.clear();
+        for (const auto &tile : tiles) {
+            auto *widget = new MetricTile(tile.label, QString());
+            m_tiles->addWidget(widget);
+            m_tileWidgets.append(widget);
+        }
+    }
+    for (int i = 0; i < tiles.size(); ++i)
+        m_tileWidgets[i]->setValue(tiles[i].value, QString());
+}
+
+void ServerDetailView::followWindowWidth()
+{
+    m_tiles->setColumns(isNarrow() ? 2 : 4);
+    if (m_columns)
+        m_columns->setDirection(isNarrow() ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+void ServerDetailView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    followWindowWidth();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QWidget>
+
+class AlertLine;
+class ApiClient;
+class CardGridLayout;
+class Clock;
+class MetricTile;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+class ServerDetail;
+class StaffSession;
+class StatusBadge;
+
+// One server: head panel, figure tiles, "Server view" tabs and the main area.
+class ServerDetailView : public QWidget
+{
+    Q_OBJECT
+public:
+    ServerDetailView(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, QWidget *parent = nullptr);
+
+    ServerDetail &detail() const { return *m_detail; }
+
+Q_SIGNALS:
+    void allServers();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *headPanel();
+    QWidget *tabs();
+    QWidget *buildMainArea();
+    void render();
+    void renderTiles();
+    bool isNarrow() const;
+    void followWindowWidth();
+
+    ServerDetail *m_detail;
+    AlertLine *m_error;
+    QLabel *m_loading;
+    QWidget *m_content;
+    QLabel *m_kind = nullptr;
+    QLabel *m_name = nullptr;
+    QLabel *m_address = nullptr;
+    StatusBadge *m_badge = nullptr;
+    CardGridLayout *m_tiles = nullptr;
+    QList<MetricTile *> m_tileWidgets;
+    QWidget *m_tabs = nullptr;
+    QPushButton *m_consoleTab = nullptr;
+    QPushButton *m_filesTab = nullptr;
+    QVBoxLayout *m_contentLayout = nullptr;
+    QWidget *m_mainArea = nullptr;
+    // What the main area was built for: it is built afresh when either changes.
+    int m_mainAreaKind = -1;
+    int m_mainAreaGeneration = -1;
+    class QBoxLayout *m_columns = nullptr;
+};

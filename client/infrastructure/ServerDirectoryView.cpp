@@ -1,0 +1,114 @@
+#include "ServerDirectoryView.h"
+
+#include "AlertLine.h"
+#include "CardGridLayout.h"
+#include "Icons.h"
+#include "ServerCard.h"
+#include "ServerDirectory.h"
+#include "Theme.h"
+
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *parent)
+    : QWidget(parent), m_directory(directory), m_create(new QPushButton), m_createPlace(new QWidget),
+      m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(14);
+
+    auto *head = new QHBoxLayout;
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *heading = new QLabel(tr("Server directory"));
+    heading->setObjectName(QStringLiteral("CardHeading"));
+    auto *subtitle = new QLabel(tr("Minecraft instances connected to VELMORA"));
+    subtitle->setObjectName(QStringLiteral("MutedText"));
+    titles->addWidget(heading);
+    titles->addWidget(subtitle);
+    head->addLayout(titles, 1);
+    auto *host = new QPushButton(Icons::icon(QStringLiteral("server"), Theme::MainText), tr("Tarnhol Core"));
+    host->setObjectName(QStringLiteral("SecondaryButton"));
+    host->setAccessibleName(host->text());
+    host->setCursor(Qt::PointingHandCursor);
+    connect(host, &QPushButton::clicked, &directory, &ServerDirectory::openHost);
+    head->addWidget(host, 0, Qt::AlignVCenter);
+    m_create->setText(tr("Create server"));
+    m_create->setIcon(Icons::icon(QStringLiteral("plus"), Qt::white));
+    m_create->setObjectName(QStringLiteral("PrimaryButton"));
+    m_create->setAccessibleName(m_create->text());
+    m_create->setCursor(Qt::PointingHandCursor);
+    connect(m_create, &QPushButton::clicked, &directory, [&directory] { directory.setCreateFormOpen(true); });
+    head->addWidget(m_create, 0, Qt::AlignVCenter);
+    layout->addLayout(head);
+
+    // The create form takes this place.
+    m_createPlace->hide();
+    layout->addWidget(m_createPlace);
+    layout->addWidget(m_error);
+    m_status->setObjectName(QStringLiteral("MutedText"));
+    layout->addWidget(m_status);
+
+    m_grid->setMinimumColumnWidth(210);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_cards);
+    contentLayout->addStretch();
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    connect(&directory, &ServerDirectory::changed, this, &ServerDirectoryView::render);
+    render();
+}
+
+void ServerDirectoryView::render()
+{
+    m_create->setVisible(m_directory.offersCreate());
+    m_createPlace->setVisible(m_directory.isCreateFormOpen());
+    m_error->setMessage(m_directory.errorText());
+
+    const bool failed = !m_directory.errorText().isEmpty();
+    const bool empty = m_directory.hasList() && m_directory.servers().isEmpty();
+    QString status;
+    if (!failed && !m_directory.hasList())
+        status = tr("Loading servers…");
+    else if (!failed && empty)
+        status = tr("No servers registered.");
+    m_status->setText(status);
+    m_status->setVisible(!status.isEmpty());
+
+    m_cards->setVisible(!failed);
+    if (failed)
+        return;
+    // Cards are updated in place while the servers stay the same, so focus and hover survive a poll.
+    const QJsonArray servers = m_directory.servers();
+    bool sameServers = m_grid->count() == servers.size();
+    for (int i = 0; sameServers && i < servers.size(); ++i) {
+        auto *card = static_cast<ServerCard *>(m_grid->itemAt(i)->widget());
+        sameServers = card->serverId() == servers[i].toObject().value(QLatin1String("id")).toString();
+    }
+    if (sameServers) {
+        for (int i = 0; i < servers.size(); ++i)
+            static_cast<ServerCard *>(m_grid->itemAt(i)->widget())->setRecord(servers[i].toObject());
+        return;
+    }
+    while (QLayoutItem *item = m_grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QJsonValue &value : servers) {
+        auto *card = new ServerCard(value.toObject());
+        connect(card, &QPushButton::clicked, &m_directory,
+                [this, id = card->serverId()] { m_directory.select(id); });
+        m_grid->addWidget(card);
+    }
+}

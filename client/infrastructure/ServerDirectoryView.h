@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class AlertLine;
+class CardGridLayout;
+class QLabel;
+class QPushButton;
+class ServerDirectory;
+
+// The server directory: head row, the create form's place, the list error, and the cards.
+class ServerDirectoryView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ServerDirectoryView(ServerDirectory &directory, QWidget *parent = nullptr);
+
+private:
+    void render();
+
+    ServerDirectory &m_directory;
+    QPushButton *m_create;
+    QWidget *m_createPlace;
+    AlertLine *m_error;
+    QLabel *m_status;
+    QWidget *m_cards;
+    CardGridLayout *m_grid;
+};

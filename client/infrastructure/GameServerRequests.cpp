@@ -20,6 +20,18 @@ ApiRequest request(const QString &path, const QString &token, int timeoutMs, std
     return result;
 }
 
+QString formQuery(const QList<QPair<QString, QString>> &pairs)
+{
+    QStringList parts;
+    for (const auto &[name, value] : pairs) {
+        const auto encode = [](const QString &text) {
+            return QString::fromLatin1(QUrl::toPercentEncoding(text, " ")).replace(QLatin1Char(' '), QLatin1Char('+'));
+        };
+        parts.append(encode(name) + QLatin1Char('=') + encode(value));
+    }
+    return parts.join(QLatin1Char('&'));
+}
+
 QString failureText(const Failure &failure, const QString &fallback)
 {
     return failure.message.isEmpty() ? fallback : failure.message;

@@ -9,6 +9,8 @@ namespace GameServerRequests {
 QString serverPath(const QString &id, const QString &subPath = QString());
 ApiRequest request(const QString &path, const QString &token, int timeoutMs,
                    std::optional<QJsonValue> body = std::nullopt);
+// Form-encoded name=value pairs joined by "&", space as "+".
+QString formQuery(const QList<QPair<QString, QString>> &pairs);
 // The failure's text, or the area's own text for a failure that carries none.
 QString failureText(const Failure &failure, const QString &fallback);
 

@@ -75,11 +75,33 @@ QToolButton#IconButton:hover { background: #1f242d; border-color: %7; }
 QPushButton#HeaderButton, QPushButton#SecondaryButton { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 12px; }
 QPushButton#HeaderButton:hover, QPushButton#SecondaryButton:hover { border-color: #3a4250; background: #1e232b; }
 QFrame#EnvironmentTag { background: #1f1b14; border: 1px solid #4a3d28; border-radius: 6px; }
+QPushButton#PrimaryButton { background: #3869a9; color: white; border: 1px solid #4677b8; border-radius: 6px; padding: 6px 12px; font-weight: 600; }
+QPushButton#PrimaryButton:hover { background: #4174b6; }
+QPushButton#PrimaryButton:disabled { background: #2b3f5c; color: #9aa6b8; border-color: #2b3f5c; }
+QPushButton#DangerButton { background: #2a1b1e; color: #f1b3b3; border: 1px solid #5a2d33; border-radius: 6px; padding: 6px 12px; }
+QPushButton#DangerButton:hover { background: #3a2226; }
+QPushButton#HeaderButton:disabled, QPushButton#SecondaryButton:disabled, QPushButton#DangerButton:disabled { color: #5b6270; background: #16191f; border-color: #23272f; }
+QPushButton#ToggleButton { background: %6; color: %3; border: 1px solid %7; border-radius: 6px; padding: 5px 14px; }
+QPushButton#ToggleButton:checked { background: %9; color: %11; border-color: %10; }
+QPushButton#ServerCard { background: %6; border: 1px solid %7; border-radius: %8px; text-align: left; }
+QPushButton#ServerCard:hover { border-color: %10; background: #1c212a; }
+QPushButton#ServerCard:focus { border-color: %11; }
+QWidget#WorkspaceFrame QLabel#ServerName { font-size: 16px; font-weight: 600; }
+QWidget#WorkspaceFrame QLabel#Code { font-family: monospace; background: #12151b; border: 1px solid %7; border-radius: 4px; padding: 2px 6px; color: #c3cad6; }
+QFrame#StatusBadge { background: #232833; border: 1px solid #323946; border-radius: 9px; }
+QFrame#StatusBadge[online="true"] { background: #15291f; border-color: #245238; }
+QLabel#StatusDot { background: #7d8594; border-radius: 3px; }
+QLabel#StatusDot[online="true"] { background: %15; }
+QWidget#WorkspaceFrame QLabel#StatusText { font-size: 11px; font-weight: 600; color: #aab2bf; }
+QWidget#WorkspaceFrame QLabel#StatusText[online="true"] { color: #7fdcaa; }
+QWidget#WorkspaceFrame QLabel#AlertLine { color: #ff9b9b; background: #2a1719; border: 1px solid #4d2a2e; border-radius: 6px; padding: 8px 10px; }
+QWidget#WorkspaceFrame QLabel#StatusLine { color: #c9a26c; }
+QScrollArea#PlainScroll, QScrollArea#PlainScroll > QWidget > QWidget { background: transparent; }
 QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 )")
         .arg(hex(WindowBackground), hex(MainText), hex(Muted), hex(Chrome), hex(Separator), hex(Card),
              hex(CardBorder), QString::number(CardRadiusPx), hex(NavCurrentBackground))
-        .arg(hex(NavCurrentBorder), hex(NavCurrentText), hex(CountBadge), hex(Toast), hex(ToastBorder));
+        .arg(hex(NavCurrentBorder), hex(NavCurrentText), hex(CountBadge), hex(Toast), hex(ToastBorder), hex(Connected));
     return signIn + workspace;
 }
 

@@ -1,0 +1,195 @@
+#include "ConsoleLineStore.h"
+
+#include "MinecraftTimestamps.h"
+
+#include <QStringTokenizer>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr qsizetype BlockBytes = 1024 * 1024;
+constexpr qint64 Unplaced = std::numeric_limits<qint64>::min();
+
+QList<QStringView> splitLines(QStringView text)
+{
+    QList<QStringView> pieces;
+    for (QStringView piece : QStringTokenizer(text, QLatin1Char('\n')))
+        pieces.append(piece);
+    if (pieces.isEmpty())
+        pieces.append(QStringView());
+    return pieces;
+}
+
+} // namespace
+
+ConsoleLineStore::ConsoleLineStore()
+{
+    replace(QStringView(), 0);
+}
+
+ConsoleLineStore::Line ConsoleLineStore::store(QByteArray &block, qint64 blockId, QStringView text)
+{
+    const QByteArray bytes = text.toUtf8();
+    Line line{qint32(blockId), quint32(block.size()), quint32(bytes.size()), quint32(text.size())};
+    block.append(bytes);
+    return line;
+}
+
+QByteArray &ConsoleLineStore::blockForAppend(qsizetype bytes)
+{
+    if (m_blocks.empty() || (m_blocks.back().size() + bytes > BlockBytes && !m_blocks.back().isEmpty())) {
+        m_blocks.emplace_back();
+        m_blocks.back().reserve(qMax(BlockBytes, bytes));
+    }
+    return m_blocks.back();
+}
+
+QByteArray &ConsoleLineStore::blockForPrepend(qsizetype bytes)
+{
+    m_blocks.emplace_front();
+    m_blocks.front().reserve(bytes);
+    --m_firstBlockId;
+    return m_blocks.front();
+}
+
+void ConsoleLineStore::replace(QStringView text, qint64 nowMs)
+{
+    m_blocks.clear();
+    m_firstBlockId = 0;
+    m_lines.clear();
+    m_logLines.clear();
+    m_firstId = 0;
+    for (QStringView piece : splitLines(text))
+        appendLine(piece);
+    placeFromEnd(nowMs);
+}
+
+void ConsoleLineStore::appendLine(QStringView text)
+{
+    QByteArray &block = blockForAppend(text.size() * 3);
+    m_lines.push_back(store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text));
+    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_back({idOf(lineCount() - 1), *seconds, Unplaced});
+}
+
+void ConsoleLineStore::setLastLine(QStringView text)
+{
+    const int last = lineCount() - 1;
+    if (!m_logLines.empty() && m_logLines.back().id == idOf(last))
+        m_logLines.pop_back();
+    QByteArray &block = blockForAppend(text.size() * 3);
+    m_lines.back() = store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text);
+    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_back({idOf(last), *seconds, Unplaced});
+}
+
+void ConsoleLineStore::append(QStringView text, qint64 nowMs)
+{
+    const QList<QStringView> pieces = splitLines(text);
+    // The first piece continues the open last line.
+    setLastLine(rawLine(lineCount() - 1) + pieces.front().toString());
+    for (qsizetype i = 1; i < pieces.size(); ++i)
+        appendLine(pieces[i]);
+    placeFromEnd(nowMs);
+}
+
+void ConsoleLineStore::setFirstLine(QStringView text)
+{
+    if (!m_logLines.empty() && m_logLines.front().id == m_firstId)
+        m_logLines.pop_front();
+    QByteArray &block = blockForPrepend(text.size() * 3);
+    m_lines.front() = store(block, m_firstBlockId, text);
+    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_front({m_firstId, *seconds, Unplaced});
+}
+
+void ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
+{
+    // The chain below must be current before the new lines continue it.
+    placeFromEnd(nowMs);
+    const QList<QStringView> pieces = splitLines(text);
+    // The last piece runs into the old first line.
+    setFirstLine(pieces.back().toString() + rawLine(0));
+    int frontLogLines = !m_logLines.empty() && m_logLines.front().id == m_firstId ? 1 : 0;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i + 1 < pieces.size(); ++i)
+        bytes += pieces[i].size() * 3;
+    QByteArray &block = blockForPrepend(bytes);
+    for (qsizetype i = pieces.size() - 2; i >= 0; --i) {
+        m_lines.push_front(store(block, m_firstBlockId, pieces[i]));
+        --m_firstId;
+        if (const auto seconds = MinecraftTimestamps::logLineSeconds(pieces[i])) {
+            m_logLines.push_front({m_firstId, *seconds, Unplaced});
+            ++frontLogLines;
+        }
+    }
+    placeFront(frontLogLines, nowMs);
+}
+
+void ConsoleLineStore::placeFromEnd(qint64 nowMs)
+{
+    qint64 reference = nowMs;
+    for (auto it = m_logLines.rbegin(); it != m_logLines.rend(); ++it) {
+        const qint64 placed = MinecraftTimestamps::place(reference, it->seconds);
+        // An unchanged placement leaves every line above it as it was.
+        if (placed == it->placedMs)
+            return;
+        it->placedMs = placed;
+        reference = placed;
+    }
+}
+
+void ConsoleLineStore::placeFront(int prependedLogLines, qint64 nowMs)
+{
+    const size_t count = size_t(prependedLogLines);
+    qint64 reference = count < m_logLines.size() ? m_logLines[count].placedMs : nowMs;
+    for (size_t i = count; i-- > 0;) {
+        m_logLines[i].placedMs = MinecraftTimestamps::place(reference, m_logLines[i].seconds);
+        reference = m_logLines[i].placedMs;
+    }
+}
+
+QString ConsoleLineStore::rawLine(int index) const
+{
+    const Line &line = m_lines[size_t(index)];
+    return QString::fromUtf8(blockOf(line).constData() + line.offset, line.bytes);
+}
+
+const ConsoleLineStore::LogLine *ConsoleLineStore::logLineOf(int index) const
+{
+    const qint64 id = idOf(index);
+    const auto it = std::lower_bound(m_logLines.begin(), m_logLines.end(), id,
+                                     [](const LogLine &entry, qint64 wanted) { return entry.id < wanted; });
+    return it != m_logLines.end() && it->id == id ? &*it : nullptr;
+}
+
+QString ConsoleLineStore::displayLine(int index, const QLocale &locale) const
+{
+    const QString raw = rawLine(index);
+    const LogLine *entry = logLineOf(index);
+    return entry ? MinecraftTimestamps::withLocalTime(raw, entry->placedMs, locale) : raw;
+}
+
+int ConsoleLineStore::lineLength(int index) const
+{
+    return int(m_lines[size_t(index)].length);
+}
+
+QString ConsoleLineStore::displayText(const QLocale &locale) const
+{
+    QStringList lines;
+    lines.reserve(lineCount());
+    for (int i = 0; i < lineCount(); ++i)
+        lines.append(displayLine(i, locale));
+    return lines.join(QLatin1Char('\n'));
+}
+
+qint64 ConsoleLineStore::heldBytes() const
+{
+    qint64 bytes = qint64(m_lines.size() * sizeof(Line) + m_logLines.size() * sizeof(LogLine));
+    for (const QByteArray &block : m_blocks)
+        bytes += block.capacity();
+    return bytes;
+}

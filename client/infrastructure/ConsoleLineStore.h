@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+#include <deque>
+
+// All console output of a panel, kept compact: UTF-8 text in blocks, one offset per line,
+// and for each Minecraft log line its UTC time of day and the moment it was placed on.
+// Appending costs what is appended, not what is held: the times of earlier lines are
+// walked back only while their placement still changes.
+class ConsoleLineStore
+{
+public:
+    ConsoleLineStore();
+
+    void replace(QStringView text, qint64 nowMs);
+    void append(QStringView text, qint64 nowMs);
+    void prepend(QStringView text, qint64 nowMs);
+
+    // Lines as split at line breaks; a text ending in a line break has an empty last line.
+    int lineCount() const { return int(m_lines.size()); }
+    QString rawLine(int index) const;
+    // The line with a log line's time shown in local time.
+    QString displayLine(int index, const QLocale &locale) const;
+    int lineLength(int index) const;
+    bool isEmpty() const { return lineCount() == 1 && m_lines.front().bytes == 0; }
+    // The whole display text, joined with line breaks.
+    QString displayText(const QLocale &locale) const;
+    qint64 heldBytes() const;
+
+private:
+    struct Line
+    {
+        qint32 block;    // block id: falls below zero as blocks are put in front
+        quint32 offset;
+        quint32 bytes;
+        quint32 length; // UTF-16 units, what the view wraps by
+    };
+    struct LogLine
+    {
+        qint64 id;       // stable across prepends: index + the id of the first line
+        int seconds;
+        qint64 placedMs;
+    };
+
+    QByteArray &blockForAppend(qsizetype bytes);
+    QByteArray &blockForPrepend(qsizetype bytes);
+    Line store(QByteArray &block, qint64 blockId, QStringView text);
+    const QByteArray &blockOf(const Line &line) const { return m_blocks[size_t(line.block - m_firstBlockId)]; }
+    // The log entry of a line, when it is a log line.
+    const LogLine *logLineOf(int index) const;
+    qint64 idOf(int index) const { return m_firstId + index; }
+    int indexOf(qint64 id) const { return int(id - m_firstId); }
+    void appendLine(QStringView text);
+    void setLastLine(QStringView text);
+    void setFirstLine(QStringView text);
+    // Re-places log lines from the last one upwards while their placement changes.
+    void placeFromEnd(qint64 nowMs);
+    // Places the log lines of a block just put in front, continuing the chain above the old first log line.
+    void placeFront(int prependedLogLines, qint64 nowMs);
+
+    std::deque<QByteArray> m_blocks;
+    qint64 m_firstBlockId = 0; // block id of m_blocks.front()
+    std::deque<Line> m_lines;
+    qint64 m_firstId = 0;
+    std::deque<LogLine> m_logLines; // in line order
+};

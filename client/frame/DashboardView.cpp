@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -20,7 +21,17 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
       m_infrastructure(new InfrastructureView(QStringLiteral("overview"), workspace.liveStatus().gameServer(),
                                               workspace.session(), api, clock))
 {
-    auto *layout = new QVBoxLayout(this);
+    // The dashboard scrolls its own content when the window is too short for it.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
@@ -43,11 +54,12 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
     playerActivity->body()->addStretch();
     auto *recentActivity = new Card(tr("Recent activity"));
     auto *toLogs = new QToolButton;
-    toLogs->setObjectName(QStringLiteral("IconButton"));
+    toLogs->setObjectName(QStringLiteral("SmallIconButton"));
     toLogs->setIcon(Icons::icon(QStringLiteral("arrow-up-right"), Theme::MainText));
     toLogs->setToolTip(tr("Logs"));
     toLogs->setAccessibleName(tr("Logs"));
     toLogs->setCursor(Qt::PointingHandCursor);
+    toLogs->setFixedSize(24, 24);
     connect(toLogs, &QToolButton::clicked, &workspace, [&workspace] { workspace.open(PageTable::Logs); });
     recentActivity->addHeadingWidget(toLogs);
     recentActivity->addText(tr("Game event stream not connected."));
@@ -55,7 +67,7 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
     panels->addWidget(playerActivity, 17);
     panels->addWidget(recentActivity, 10);
     for (Card *panel : {playerActivity, recentActivity})
-        panel->setMinimumHeight(200);
+        panel->setMinimumHeight(150);
     layout->addLayout(panels);
     layout->addWidget(m_infrastructure);
     layout->addStretch();

@@ -1,11 +1,10 @@
 #include "SettingsPage.h"
 
 #include "Card.h"
+#include "LabelValueRows.h"
 #include "LiveStatus.h"
 #include "Workspace.h"
 
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,30 +19,13 @@ SettingsPage::SettingsPage(Workspace &workspace, QWidget *parent)
     panel->body()->addWidget(heading);
 
     m_backend->setObjectName(QStringLiteral("MutedText"));
-    const QList<QPair<QString, QWidget *>> rows{
-        {tr("Application"), new QLabel(tr("KELDROWN"))},
-        {tr("Version"), new QLabel(QStringLiteral(KELDROWN_VERSION))},
-        {tr("Workspace"), new QLabel(tr("VELMORA"))},
-        {tr("Backend connection"), m_backend},
-        {tr("Environment"), new QLabel(tr("Development"))},
-    };
-    auto *grid = new QGridLayout;
-    grid->setVerticalSpacing(0);
-    int row = 0;
-    for (const auto &[label, value] : rows) {
-        if (row > 0) {
-            auto *rule = new QFrame;
-            rule->setObjectName(QStringLiteral("Rule"));
-            rule->setFixedHeight(1);
-            grid->addWidget(rule, row++, 0, 1, 2);
-        }
-        auto *name = new QLabel(label);
-        name->setObjectName(QStringLiteral("MutedText"));
-        name->setMinimumHeight(38);
-        grid->addWidget(name, row, 0);
-        grid->addWidget(value, row++, 1, Qt::AlignRight);
-    }
-    panel->body()->addLayout(grid);
+    auto *rows = new LabelValueRows(true);
+    rows->addRow(tr("Application"), new QLabel(tr("KELDROWN")));
+    rows->addRow(tr("Version"), new QLabel(QStringLiteral(KELDROWN_VERSION)));
+    rows->addRow(tr("Workspace"), new QLabel(tr("VELMORA")));
+    rows->addRow(tr("Backend connection"), m_backend);
+    rows->addRow(tr("Environment"), new QLabel(tr("Development")));
+    panel->body()->addWidget(rows);
     layout->addWidget(panel);
     layout->addStretch();
 

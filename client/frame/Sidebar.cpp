@@ -1,5 +1,6 @@
 #include "Sidebar.h"
 
+#include "ElidedLabel.h"
 #include "Icons.h"
 #include "NavButton.h"
 #include "Theme.h"
@@ -14,7 +15,7 @@ namespace {
 
 QLabel *label(const QString &text, const QString &objectName)
 {
-    auto *result = new QLabel(text);
+    auto *result = new ElidedLabel(text);
     result->setObjectName(objectName);
     result->setAttribute(Qt::WA_TransparentForMouseEvents);
     return result;
@@ -102,7 +103,8 @@ QWidget *Sidebar::workspaceBox()
     auto *layout = new QHBoxLayout(box);
     layout->setContentsMargins(8, 7, 6, 7);
     layout->setSpacing(8);
-    QLabel *initial = label(QStringLiteral("V"), QStringLiteral("WorkspaceInitial"));
+    auto *initial = new QLabel(QStringLiteral("V"));
+    initial->setObjectName(QStringLiteral("WorkspaceInitial"));
     initial->setFixedSize(26, 26);
     initial->setAlignment(Qt::AlignCenter);
     layout->addWidget(initial);
@@ -142,7 +144,9 @@ QWidget *Sidebar::accountButton()
     auto *layout = new QHBoxLayout(button);
     layout->setContentsMargins(8, 6, 8, 6);
     layout->setSpacing(10);
-    m_avatar = label(m_workspace.avatarText(), QStringLiteral("Avatar"));
+    m_avatar = new QLabel(m_workspace.avatarText());
+    m_avatar->setObjectName(QStringLiteral("Avatar"));
+    m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_avatar->setAccessibleName(m_avatar->text());
     m_avatar->setFixedSize(30, 30);
     m_avatar->setAlignment(Qt::AlignCenter);

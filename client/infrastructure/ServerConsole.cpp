@@ -169,7 +169,7 @@ void ServerConsole::setPreview(const QString &text)
     m_preview.replace(text, nowMs());
     Q_EMIT changed();
     if (!showsStream())
-        Q_EMIT displayChanged(DisplayChange::Replaced, 0);
+        Q_EMIT displayChanged(DisplayChange::PreviewReplaced, 0);
 }
 
 bool ServerConsole::isLive() const

@@ -24,7 +24,8 @@ public:
     static constexpr int ConfirmTimeoutMs = 4500;
     static constexpr int MaxCommandLength = 250;
 
-    enum class DisplayChange { Replaced, Appended, Prepended };
+    // PreviewReplaced: only the preview changed, which does not move the view.
+    enum class DisplayChange { Replaced, Appended, Prepended, PreviewReplaced };
 
     struct Snapshot
     {

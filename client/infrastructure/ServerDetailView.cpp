@@ -8,6 +8,7 @@
 #include "InstancePanel.h"
 #include "MetricTile.h"
 #include "PlayersPanel.h"
+#include "ServerConsolePanel.h"
 #include "ServerDetail.h"
 #include "StatusBadge.h"
 #include "Theme.h"
@@ -28,7 +29,8 @@ constexpr int NarrowWindowPx = 850;
 
 ServerDetailView::ServerDetailView(StaffSession &session, ApiClient &api, Clock &clock, const QString &id,
                                    QWidget *parent)
-    : QWidget(parent), m_detail(new ServerDetail(session, api, clock, id, this)), m_error(new AlertLine),
+    : QWidget(parent), m_session(session), m_api(api), m_clock(clock),
+      m_detail(new ServerDetail(session, api, clock, id, this)), m_error(new AlertLine),
       m_loading(new QLabel(tr("Loading server…"))), m_content(new QWidget)
 {
     auto *layout = new QVBoxLayout(this);
@@ -134,10 +136,7 @@ QWidget *ServerDetailView::buildMainArea()
     QBoxLayout *columns = m_columns;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
-    // The console panel takes the wide column.
-    auto *consolePlace = new QWidget;
-    consolePlace->setObjectName(QStringLiteral("ConsolePlace"));
-    columns->addWidget(consolePlace, 2);
+    columns->addWidget(new ServerConsolePanel(m_session, m_api, m_clock, *m_detail), 2);
     columns->addWidget(new InstancePanel(*m_detail), 1);
     return area;
 }

@@ -38,6 +38,9 @@ private:
     bool isNarrow() const;
     void followWindowWidth();
 
+    StaffSession &m_session;
+    ApiClient &m_api;
+    Clock &m_clock;
     ServerDetail *m_detail;
     AlertLine *m_error;
     QLabel *m_loading;

@@ -26,6 +26,8 @@ MetricTile::MetricTile(const QString &label, const QString &iconName, QWidget *p
     m_note->setObjectName(QStringLiteral("SmallMuted"));
     body()->addWidget(m_value);
     body()->addWidget(m_note);
+    // Figures are never squeezed: the page scrolls instead.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void MetricTile::setValue(const QString &value, const QString &note)

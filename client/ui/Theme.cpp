@@ -59,7 +59,7 @@ QPushButton#NavButton:hover { background: #1c2029; }
 QPushButton#NavButton:checked { background: %9; border-color: %10; }
 QPushButton#NavButton:checked QLabel#NavText { color: %11; }
 QLabel#CountBadge { background: %12; color: %2; border-radius: 8px; padding: 1px 7px; font-size: 11px; font-weight: 600; }
-QPushButton#SidebarLink { background: transparent; border: none; color: %3; text-align: left; padding: 8px 10px; }
+QPushButton#SidebarLink { background: transparent; border: none; color: %3; text-align: left; padding: 8px 4px; }
 QPushButton#SidebarLink:hover { color: %2; }
 QPushButton#AccountButton { background: %6; border: 1px solid %7; border-radius: %8px; text-align: left; }
 QPushButton#AccountButton:hover { border-color: #3a4250; }
@@ -71,6 +71,8 @@ QPushButton#MenuItem:disabled { color: #5b6270; }
 QLineEdit#SearchField { background: %1; color: %2; border: 1px solid %7; border-radius: 6px; padding: 5px 6px; }
 QLineEdit#SearchField:focus { border-color: %10; }
 QToolButton#IconButton { background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 5px; }
+QToolButton#SmallIconButton { background: transparent; border: none; border-radius: 5px; padding: 0; }
+QToolButton#SmallIconButton:hover { background: #262c37; }
 QToolButton#IconButton:hover { background: #1f242d; border-color: %7; }
 QPushButton#HeaderButton, QPushButton#SecondaryButton { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 12px; }
 QPushButton#HeaderButton:hover, QPushButton#SecondaryButton:hover { border-color: #3a4250; background: #1e232b; }
@@ -97,6 +99,16 @@ QWidget#WorkspaceFrame QLabel#StatusText[online="true"] { color: #7fdcaa; }
 QWidget#WorkspaceFrame QLabel#AlertLine { color: #ff9b9b; background: #2a1719; border: 1px solid #4d2a2e; border-radius: 6px; padding: 8px 10px; }
 QWidget#WorkspaceFrame QLabel#StatusLine { color: #c9a26c; }
 QScrollArea#PlainScroll, QScrollArea#PlainScroll > QWidget > QWidget { background: transparent; }
+QAbstractScrollArea#ConsoleOutput { background: #0b0d11; color: #d5dae3; border: 1px solid %7; border-radius: 6px; selection-background-color: #2f4a72; selection-color: white; }
+QLineEdit#CommandInput { background: #0f1216; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 8px; font-family: monospace; }
+QLineEdit#CommandInput:focus { border-color: %10; }
+QLineEdit#CommandInput:disabled { color: #5b6270; }
+QWidget#WorkspaceFrame QCheckBox { color: %2; spacing: 6px; }
+QWidget#WorkspaceFrame QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QWidget#WorkspaceFrame QScrollBar::handle:vertical { background: #2f3541; border-radius: 3px; min-height: 28px; }
+QWidget#WorkspaceFrame QScrollBar::handle:vertical:hover { background: #3b4250; }
+QWidget#WorkspaceFrame QScrollBar::add-line:vertical, QWidget#WorkspaceFrame QScrollBar::sub-line:vertical { height: 0; }
+QWidget#WorkspaceFrame QScrollBar::add-page:vertical, QWidget#WorkspaceFrame QScrollBar::sub-page:vertical { background: transparent; }
 QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 )")
         .arg(hex(WindowBackground), hex(MainText), hex(Muted), hex(Chrome), hex(Separator), hex(Card),

@@ -2,26 +2,13 @@
 #include "ScriptedTransport.h"
 #include "SignInView.h"
 #include "StaffSession.h"
+#include "WidgetLookup.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
-
-namespace {
-
-template <typename T>
-T *byName(QWidget &root, const QString &accessibleName)
-{
-    for (T *widget : root.findChildren<T *>()) {
-        if (widget->accessibleName() == accessibleName)
-            return widget;
-    }
-    return nullptr;
-}
-
-} // namespace
 
 class SignInViewTest : public QObject
 {
@@ -38,12 +25,12 @@ private Q_SLOTS:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
 
-        auto *login = byName<QLineEdit>(view, QStringLiteral("Username or email"));
-        auto *password = byName<QLineEdit>(view, QStringLiteral("Password"));
-        auto *button = byName<QPushButton>(view, QStringLiteral("Sign in"));
+        auto *login = findByName<QLineEdit>(view, QStringLiteral("Username or email"));
+        auto *password = findByName<QLineEdit>(view, QStringLiteral("Password"));
+        auto *button = findByName<QPushButton>(view, QStringLiteral("Sign in"));
         QVERIFY(login && password && button);
         QCOMPARE(password->echoMode(), QLineEdit::Password);
-        QVERIFY(!byName<QLabel>(view, QStringLiteral("Invalid credentials or expired session.")));
+        QVERIFY(!findByName<QLabel>(view, QStringLiteral("Invalid credentials or expired session.")));
 
         QTest::keyClicks(login, QStringLiteral("ada"));
         QTest::keyClick(login, Qt::Key_Return);
@@ -57,7 +44,7 @@ private Q_SLOTS:
         QVERIFY(login->isEnabled() && password->isEnabled());
 
         transport.pending()->reply(401);
-        auto *error = byName<QLabel>(view, QStringLiteral("Invalid credentials or expired session."));
+        auto *error = findByName<QLabel>(view, QStringLiteral("Invalid credentials or expired session."));
         QVERIFY(error && error->isVisible());
         QCOMPARE(button->text(), QStringLiteral("Sign in"));
         QVERIFY(button->isEnabled());

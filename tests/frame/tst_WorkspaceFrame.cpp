@@ -2,6 +2,7 @@
 #include "NavButton.h"
 #include "ProgramIdentity.h"
 #include "SignedInFixture.h"
+#include "WidgetLookup.h"
 #include "Workspace.h"
 #include "WorkspaceFrame.h"
 
@@ -12,16 +13,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T = QWidget>
-T *named(QWidget &root, const QString &accessibleName)
-{
-    for (T *widget : root.findChildren<T *>()) {
-        if (widget->accessibleName() == accessibleName)
-            return widget;
-    }
-    return nullptr;
-}
 
 QLabel *labelWithText(QWidget &root, const QString &text)
 {
@@ -49,27 +40,27 @@ private Q_SLOTS:
         QCOMPARE(frame.findChildren<NavButton *>().size(), 13);
         f.transport.pending(QStringLiteral("/health"))->reply(200, R"({"database":"connected"})");
         f.transport.pending(QStringLiteral("/staff/overview"))->reply(200, R"({"tickets":3,"reports":0})");
-        QCOMPARE(named<NavButton>(frame, QStringLiteral("Ticket"))->badgeText(), QStringLiteral("3"));
-        QVERIFY(named<NavButton>(frame, QStringLiteral("Reports"))->badgeText().isEmpty());
+        QCOMPARE(findByName<NavButton>(frame, QStringLiteral("Ticket"))->badgeText(), QStringLiteral("3"));
+        QVERIFY(findByName<NavButton>(frame, QStringLiteral("Reports"))->badgeText().isEmpty());
         QVERIFY(labelWithText(frame, QStringLiteral("API connected")));
 
-        auto *search = named<QLineEdit>(frame, QStringLiteral("Filter visible data..."));
-        QTest::mouseClick(named<NavButton>(frame, QStringLiteral("Players")), Qt::LeftButton);
+        auto *search = findByName<QLineEdit>(frame, QStringLiteral("Filter visible data..."));
+        QTest::mouseClick(findByName<NavButton>(frame, QStringLiteral("Players")), Qt::LeftButton);
         QTest::keyClicks(search, QStringLiteral("steve"));
-        QTest::mouseClick(named<QToolButton>(frame, QStringLiteral("Open chat")), Qt::LeftButton);
+        QTest::mouseClick(findByName<QToolButton>(frame, QStringLiteral("Open chat")), Qt::LeftButton);
         QVERIFY(!search->isVisible());
         QVERIFY(!labelWithText(frame, QStringLiteral("Refresh")));
-        QTest::mouseClick(named<QPushButton>(frame, QStringLiteral("News")), Qt::LeftButton);
+        QTest::mouseClick(findByName<QPushButton>(frame, QStringLiteral("News")), Qt::LeftButton);
         QVERIFY(search->isVisible());
         QCOMPARE(search->text(), QStringLiteral("steve"));
         QVERIFY(labelWithText(frame, QStringLiteral("News")));
         for (NavButton *button : frame.findChildren<NavButton *>())
             QVERIFY2(!button->isChecked(), qPrintable(button->page()));
-        QTest::mouseClick(named<NavButton>(frame, QStringLiteral("Ticket")), Qt::LeftButton);
+        QTest::mouseClick(findByName<NavButton>(frame, QStringLiteral("Ticket")), Qt::LeftButton);
         QVERIFY(search->text().isEmpty());
-        QVERIFY(named<NavButton>(frame, QStringLiteral("Ticket"))->isChecked());
+        QVERIFY(findByName<NavButton>(frame, QStringLiteral("Ticket"))->isChecked());
 
-        QTest::mouseClick(named<QPushButton>(frame, QStringLiteral("Help & documentation")), Qt::LeftButton);
+        QTest::mouseClick(findByName<QPushButton>(frame, QStringLiteral("Help & documentation")), Qt::LeftButton);
         QVERIFY(labelWithText(frame, QStringLiteral("Documentation is not available yet.")));
     }
 
@@ -81,13 +72,13 @@ private Q_SLOTS:
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
         auto *sidebar = frame.findChild<QWidget *>(QStringLiteral("Sidebar"));
-        auto *dashboard = named<NavButton>(frame, QStringLiteral("Dashboard"));
+        auto *dashboard = findByName<NavButton>(frame, QStringLiteral("Dashboard"));
         QCOMPARE(sidebar->width(), 224);
         QCOMPARE(dashboard->height(), 36);
         frame.resize(1000, 700);
         QTRY_COMPARE(sidebar->width(), 195);
         QCOMPARE(dashboard->height(), 32);
-        QCOMPARE(named<QLineEdit>(frame, QStringLiteral("Filter visible data..."))->width(), 100);
+        QCOMPARE(findByName<QLineEdit>(frame, QStringLiteral("Filter visible data..."))->width(), 100);
     }
 
     void signingOutAndInStartsAfresh()
@@ -102,23 +93,23 @@ private Q_SLOTS:
 
         auto *frame = window.findChild<WorkspaceFrame *>();
         QVERIFY(frame);
-        QTest::mouseClick(named<NavButton>(window, QStringLiteral("Players")), Qt::LeftButton);
-        QTest::keyClicks(named<QLineEdit>(window, QStringLiteral("Filter visible data...")), QStringLiteral("alex"));
-        QTest::mouseClick(named<QPushButton>(window, QStringLiteral("Account")), Qt::LeftButton);
-        auto *signOut = named<QPushButton>(window, QStringLiteral("Sign out"));
+        QTest::mouseClick(findByName<NavButton>(window, QStringLiteral("Players")), Qt::LeftButton);
+        QTest::keyClicks(findByName<QLineEdit>(window, QStringLiteral("Filter visible data...")), QStringLiteral("alex"));
+        QTest::mouseClick(findByName<QPushButton>(window, QStringLiteral("Account")), Qt::LeftButton);
+        auto *signOut = findByName<QPushButton>(window, QStringLiteral("Sign out"));
         QVERIFY(signOut->isVisible());
         QTest::mouseClick(signOut, Qt::LeftButton);
         QVERIFY(!signOut->isVisible());
         f.transport.newest(QStringLiteral("/auth/logout"))->reply(204);
         QVERIFY(!window.findChild<WorkspaceFrame *>());
-        QVERIFY(named<QLineEdit>(window, QStringLiteral("Username or email")));
+        QVERIFY(findByName<QLineEdit>(window, QStringLiteral("Username or email")));
 
         f.signIn({}, QStringLiteral("ada"));
         auto *again = window.findChild<WorkspaceFrame *>();
         QVERIFY(again);
         QCOMPARE(again->workspace().page(), QStringLiteral("Dashboard"));
-        QVERIFY(named<QLineEdit>(window, QStringLiteral("Filter visible data..."))->text().isEmpty());
-        QVERIFY(!named<QPushButton>(window, QStringLiteral("Sign out"))->isVisible());
+        QVERIFY(findByName<QLineEdit>(window, QStringLiteral("Filter visible data..."))->text().isEmpty());
+        QVERIFY(!findByName<QPushButton>(window, QStringLiteral("Sign out"))->isVisible());
     }
 };
 

@@ -1,0 +1,163 @@
+// Measures one output poll of the server console (200 new lines of 100 characters) with
+// 10 000, 100 000 and 500 000 lines already held: the logic alone (answer, join, time
+// stamps) and the panel with one repaint of the output area. Prints medians and 95th
+// percentiles, and the memory each held line costs.
+
+#include "ConsoleOutputView.h"
+#include "ServerConsole.h"
+#include "ServerConsolePanel.h"
+#include "ServerDetail.h"
+#include "SignedInFixture.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int NewLines = 200;
+constexpr int Samples = 60;
+
+long residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong() * 1024;
+    }
+    return 0;
+}
+
+// 100-character Minecraft log lines, numbered so that no two are alike.
+QString outputLines(qint64 first, int count)
+{
+    QString text;
+    text.reserve(count * 101);
+    for (int i = 0; i < count; ++i) {
+        const qint64 n = first + i;
+        const QString time = QStringLiteral("[%1:%2:%3]")
+                                 .arg((n / 3600) % 24, 2, 10, QLatin1Char('0'))
+                                 .arg((n / 60) % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(n % 60, 2, 10, QLatin1Char('0'));
+        QString line = time + QStringLiteral(" [Server thread/INFO]: Player event number %1 ").arg(n);
+        line += QString(100 - line.size(), QLatin1Char('.'));
+        text += line + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QByteArray reply(qint64 start, qint64 end, const QString &output)
+{
+    return QJsonDocument(QJsonObject{{"stream", "s1"}, {"start", start}, {"end", end}, {"oldest", 0},
+                                     {"output", output}, {"connected", true}, {"canSend", true}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct Run : SignedInFixture
+{
+    explicit Run(bool withPanel) : SignedInFixture({QStringLiteral("servers.manage")})
+    {
+        detail = new ServerDetail(session, api, clock, QStringLiteral("lobby-1"), &window);
+        transport.pending(QStringLiteral("/lobby-1"))->reply(200, R"({"canReadLogs":true})");
+        if (withPanel) {
+            window.resize(1440, 900);
+            panel = new ServerConsolePanel(session, api, clock, *detail, &window);
+            panel->resize(900, 800);
+            window.show();
+            console = &panel->console();
+        } else {
+            ownConsole = std::make_unique<ServerConsole>(session, api, clock, QStringLiteral("lobby-1"), true, true);
+            console = ownConsole.get();
+        }
+    }
+
+    // One poll of the output loop, answered with the next lines.
+    void poll(int lines)
+    {
+        clock.advance(ServerConsole::OutputPeriodMs);
+        const QString output = outputLines(held, lines);
+        transport.pending(QStringLiteral("/console"))->reply(200, reply(held, held + lines, output));
+        held += lines;
+    }
+
+    QWidget window;
+    ServerDetail *detail = nullptr;
+    ServerConsolePanel *panel = nullptr;
+    std::unique_ptr<ServerConsole> ownConsole;
+    ServerConsole *console = nullptr;
+    qint64 held = 0;
+};
+
+struct Figures
+{
+    double median;
+    double p95;
+};
+
+Figures figures(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values[qMin(values.size() - 1, qsizetype(values.size() * 0.95))]};
+}
+
+void measure(bool withPanel, int heldLines)
+{
+    Run run(withPanel);
+    const long before = residentBytes();
+    // The first read has no cursor; the rest append in chunks, as a long night of polls would.
+    run.clock.advance(0);
+    run.transport.pending(QStringLiteral("/console"))->reply(200, reply(0, 0, QString()));
+    while (run.held < heldLines)
+        run.poll(qMin<qint64>(10000, heldLines - run.held));
+    const long grown = residentBytes() - before;
+    if (run.panel && !run.panel->outputView()->viewport()->isVisible()) {
+        std::fprintf(stderr, "the output area is not on screen: nothing would be painted\n");
+        return;
+    }
+
+    QList<double> ms;
+    for (int i = 0; i < Samples; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run.poll(NewLines);
+        if (run.panel)
+            run.panel->outputView()->viewport()->repaint();
+        ms.append(timer.nsecsElapsed() / 1e6);
+    }
+    const Figures f = figures(ms);
+    std::printf("%-6s %7d lines held: update median %6.2f ms, p95 %6.2f ms; %5.0f bytes per held line\n",
+                withPanel ? "panel" : "logic", heldLines, f.median, f.p95, double(grown) / heldLines);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc == 3) {
+        measure(QByteArray(argv[1]) == "panel", QByteArray(argv[2]).toInt());
+        return 0;
+    }
+    // Each case runs in a process of its own, so one case's memory does not hide the next one's.
+    std::printf("console poll of %d new lines; targets at 500000 held: logic < 2 ms, panel < 16 ms (p95), "
+                "< 300 bytes per line\n", NewLines);
+    std::fflush(stdout);
+    for (const char *mode : {"logic", "panel"}) {
+        for (const char *held : {"10000", "100000", "500000"}) {
+            QProcess child;
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), QString::fromLatin1(held)});
+            child.waitForFinished(-1);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,222 @@
+#include "ServerConsolePanel.h"
+
+#include "AlertLine.h"
+#include "ConsoleOutputView.h"
+#include "Icons.h"
+#include "LineSource.h"
+#include "ServerConsole.h"
+#include "ServerDetail.h"
+#include "StaffSession.h"
+#include "StatusBadge.h"
+#include "Theme.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int FollowSlackPx = 32;
+
+} // namespace
+
+// The console's display lines for the output area, without the empty line after a final line break.
+class ServerConsolePanel::DisplaySource final : public LineSource
+{
+public:
+    explicit DisplaySource(const ServerConsole &console) : m_console(console) {}
+
+    int lineCount() const override
+    {
+        const ConsoleLineStore &store = m_console.display();
+        const int count = store.lineCount();
+        return count > 0 && store.lineLength(count - 1) == 0 ? count - 1 : count;
+    }
+    QString line(int index) const override { return m_console.display().displayLine(index, m_locale); }
+    int lineLength(int index) const override { return m_console.display().lineLength(index); }
+
+private:
+    const ServerConsole &m_console;
+    const QLocale m_locale = QLocale::system();
+};
+
+ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Clock &clock, ServerDetail &detail,
+                                       QWidget *parent)
+    : Card(tr("Server console"), parent), m_detail(detail),
+      m_console(new ServerConsole(session, api, clock, detail.id(), detail.canReadLogs(), detail.isOperator(), this)),
+      m_source(std::make_unique<DisplaySource>(*m_console)), m_badge(new StatusBadge), m_noAccess(new QLabel),
+      m_allowed(new QWidget), m_loadEarlier(new QPushButton(tr("Load earlier output"))),
+      m_follow(new QCheckBox(tr("Follow output"))), m_retention(new QLabel), m_previewNote(new QLabel),
+      m_output(new ConsoleOutputView), m_error(new AlertLine)
+{
+    auto *icon = new QLabel;
+    icon->setPixmap(Icons::pixmap(QStringLiteral("terminal"), 16, Theme::Muted, 2.0));
+    addHeadingWidget(icon);
+    addHeadingWidget(m_badge);
+
+    m_noAccess->setText(tr("Log access requires the logs.read permission."));
+    m_noAccess->setObjectName(QStringLiteral("MutedText"));
+    body()->addWidget(m_noAccess);
+
+    auto *allowed = new QVBoxLayout(m_allowed);
+    allowed->setContentsMargins(0, 0, 0, 0);
+    allowed->setSpacing(8);
+    auto *bar = new QHBoxLayout;
+    m_loadEarlier->setObjectName(QStringLiteral("SecondaryButton"));
+    m_loadEarlier->setAccessibleName(m_loadEarlier->text());
+    m_follow->setAccessibleName(m_follow->text());
+    auto *localTime = new QLabel(tr("Local time"));
+    localTime->setObjectName(QStringLiteral("SmallMuted"));
+    localTime->setToolTip(QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    bar->addWidget(m_loadEarlier);
+    bar->addWidget(m_follow);
+    bar->addStretch();
+    bar->addWidget(localTime);
+    allowed->addLayout(bar);
+    m_retention->setText(tr("Earlier output has reached the retention limit."));
+    m_previewNote->setText(tr("Showing the last report from Riridi."));
+    for (QLabel *note : {m_retention, m_previewNote}) {
+        note->setObjectName(QStringLiteral("SmallMuted"));
+        allowed->addWidget(note);
+    }
+    m_output->setObjectName(QStringLiteral("ConsoleOutput"));
+    m_output->setAccessibleName(tr("Minecraft console output"));
+    m_output->setSource(m_source.get());
+    allowed->addWidget(m_output);
+    allowed->addWidget(m_error);
+
+    if (m_console->isOperator()) {
+        m_form = new QWidget;
+        auto *form = new QVBoxLayout(m_form);
+        form->setContentsMargins(0, 0, 0, 0);
+        form->setSpacing(6);
+        auto *row = new QHBoxLayout;
+        m_command = new QLineEdit;
+        m_command->setObjectName(QStringLiteral("CommandInput"));
+        m_command->setAccessibleName(tr("Minecraft console command"));
+        m_command->setPlaceholderText(tr("say test"));
+        m_command->setMaxLength(ServerConsole::MaxCommandLength);
+        m_command->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+        m_send = new QPushButton(Icons::icon(QStringLiteral("send"), Qt::white), tr("Send"));
+        m_send->setObjectName(QStringLiteral("PrimaryButton"));
+        m_send->setAccessibleName(m_send->text());
+        row->addWidget(m_command, 1);
+        row->addWidget(m_send);
+        form->addLayout(row);
+        m_hint = new QLabel;
+        m_hint->setObjectName(QStringLiteral("SmallMuted"));
+        m_hint->setWordWrap(true);
+        form->addWidget(m_hint);
+        m_status = new AlertLine(AlertLine::Kind::Status);
+        form->addWidget(m_status);
+        allowed->addWidget(m_form);
+        connect(m_command, &QLineEdit::textEdited, m_console, &ServerConsole::setCommandText);
+        connect(m_command, &QLineEdit::returnPressed, m_console, &ServerConsole::sendCommand);
+        connect(m_send, &QPushButton::clicked, m_console, &ServerConsole::sendCommand);
+    }
+    body()->addWidget(m_allowed);
+
+    connect(m_loadEarlier, &QPushButton::clicked, m_console, &ServerConsole::loadEarlier);
+    connect(m_follow, &QCheckBox::clicked, m_console, &ServerConsole::setFollowOutput);
+    connect(m_output, &ConsoleOutputView::userScrolled, m_console, [this] {
+        if (m_output->distanceFromBottom() > FollowSlackPx)
+            m_console->setFollowOutput(false);
+    });
+    connect(m_console, &ServerConsole::changed, this, &ServerConsolePanel::render);
+    connect(m_console, &ServerConsole::displayChanged, this,
+            [this](ServerConsole::DisplayChange change, int lines) { showDisplayChange(int(change), lines); });
+    connect(&detail, &ServerDetail::changed, this, &ServerConsolePanel::followDetail);
+    followDetail();
+    render();
+}
+
+ServerConsolePanel::~ServerConsolePanel()
+{
+    m_output->setSource(nullptr);
+}
+
+void ServerConsolePanel::followDetail()
+{
+    if (!m_detail.record())
+        return;
+    m_console->setOutputAllowed(m_detail.canReadLogs());
+    m_console->setFullConsole(m_detail.fullConsole());
+    m_console->setPreview(ServerConsole::previewText(*m_detail.record(), QLocale::system()));
+}
+
+void ServerConsolePanel::render()
+{
+    const ServerConsole &console = *m_console;
+    const bool allowed = console.isOutputAllowed();
+    m_badge->setVisible(allowed);
+    m_badge->setStatus(console.badgeText(), console.isLive());
+    m_noAccess->setVisible(!allowed);
+    m_allowed->setVisible(allowed);
+    m_loadEarlier->setEnabled(console.canLoadEarlier());
+    m_follow->setChecked(console.followsOutput());
+    m_retention->setVisible(console.showsRetentionNote());
+    m_previewNote->setVisible(console.showsPreviewNote());
+    m_output->setPlaceholderText(console.placeholderText());
+    m_error->setMessage(console.errorText());
+    if (m_form) {
+        if (m_command->text() != console.commandText())
+            m_command->setText(console.commandText());
+        m_command->setEnabled(console.isCommandInputEnabled());
+        m_send->setEnabled(console.canSendCommand());
+        m_hint->setText(console.hintText());
+        m_status->setMessage(console.commandStatus());
+    }
+    // Ticking "Follow output" again jumps to the end.
+    if (console.followsOutput() && !m_followShown)
+        m_output->scrollToEnd();
+    m_followShown = console.followsOutput();
+}
+
+void ServerConsolePanel::showDisplayChange(int change, int lines)
+{
+    switch (ServerConsole::DisplayChange(change)) {
+    case ServerConsole::DisplayChange::PreviewReplaced:
+        m_output->reset();
+        return;
+    case ServerConsole::DisplayChange::Replaced:
+        m_output->reset();
+        break;
+    case ServerConsole::DisplayChange::Appended:
+        m_output->linesAppended(qMin(lines, m_source->lineCount()));
+        break;
+    case ServerConsole::DisplayChange::Prepended: {
+        // The lines that were in view stay where they are on screen.
+        const int before = m_output->contentHeight();
+        m_output->linesPrepended(lines);
+        m_output->setScrollPosition(m_output->scrollPosition() + m_output->contentHeight() - before);
+        return;
+    }
+    }
+    if (m_console->followsOutput())
+        m_output->scrollToEnd();
+}
+
+void ServerConsolePanel::fitOutputHeight()
+{
+    m_output->setFixedHeight(qBound(220, window()->height() * 40 / 100, 420));
+}
+
+void ServerConsolePanel::showEvent(QShowEvent *event)
+{
+    // The output area's height follows the window's.
+    window()->installEventFilter(this);
+    fitOutputHeight();
+    Card::showEvent(event);
+}
+
+bool ServerConsolePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == window() && event->type() == QEvent::Resize)
+        fitOutputHeight();
+    return Card::eventFilter(watched, event);
+}

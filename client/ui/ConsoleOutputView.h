@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+
+#include <algorithm>
+#include <compare>
+#include <vector>
+
+class LineSource;
+
+// A place in the text: a line and a UTF-16 column in it (column == length is the end of the line).
+struct ConsolePosition
+{
+    int line = 0;
+    int column = 0;
+    friend auto operator<=>(const ConsolePosition &, const ConsolePosition &) = default;
+};
+
+// How many wrapped rows each source line takes, kept as running totals so that a row finds its
+// line by binary search and new lines at the end cost only their own measuring.
+class ConsoleLayout
+{
+public:
+    static int rowsFor(int length, int columns);
+
+    void rebuild(const LineSource *source, int columns);
+    // Lines from firstNewIndex on are new and the one before may have grown; anything else
+    // (an index before the end of what was measured, fewer lines than measured) falls back to
+    // rebuild(). Returns the first line measured again.
+    int append(const LineSource &source, int firstNewIndex);
+
+    int columns() const { return m_columns; }
+    int lineCount() const { return int(m_rowEnds.size()); }
+    qint64 rowCount() const { return m_rowEnds.empty() ? 0 : m_rowEnds.back(); }
+    qint64 firstRowOf(int line) const { return line == 0 ? 0 : m_rowEnds[size_t(line) - 1]; }
+    int rowsOf(int line) const { return int(m_rowEnds[size_t(line)] - firstRowOf(line)); }
+    // The line holding a row; rows past the end give the last line.
+    int lineAtRow(qint64 row) const;
+    // Characters in the lines joined by "\n".
+    qint64 characterCount() const;
+    int lastLineLength() const { return m_lastLineLength; }
+
+private:
+    void measureFrom(const LineSource &source, int first);
+
+    int m_columns = 1;
+    std::vector<qint64> m_rowEnds; // rows up to and including each line
+    qint64 m_lengthTotal = 0;
+    int m_lastLineLength = 0;
+};
+
+// The anchor where a selection started and the end that moves; nothing is selected when they meet.
+class ConsoleSelection
+{
+public:
+    void set(ConsolePosition anchor, ConsolePosition cursor)
+    {
+        m_anchor = anchor;
+        m_cursor = cursor;
+    }
+    void shiftLines(int count)
+    {
+        m_anchor.line += count;
+        m_cursor.line += count;
+    }
+    bool isEmpty() const { return m_anchor == m_cursor; }
+    ConsolePosition anchor() const { return m_anchor; }
+    ConsolePosition cursor() const { return m_cursor; }
+    ConsolePosition start() const { return std::min(m_anchor, m_cursor); }
+    ConsolePosition end() const { return std::max(m_anchor, m_cursor); }
+
+private:
+    ConsolePosition m_anchor;
+    ConsolePosition m_cursor;
+};
+
+// Read-only console output drawn straight from a LineSource: only the rows in view are painted and
+// nothing is copied. Long lines wrap at any character on a grid of monospaced cells, where one
+// UTF-16 unit is one cell: tabs and other control characters show as a blank cell, wide (CJK)
+// characters are drawn at their own width over one cell, characters outside the BMP take two cells.
+class ConsoleOutputView : public QAbstractScrollArea
+{
+    Q_OBJECT
+public:
+    explicit ConsoleOutputView(QWidget *parent = nullptr);
+
+    // The source must outlive the view or be replaced first; nullptr shows nothing.
+    void setSource(const LineSource *source);
+    void linesAppended(int firstNewIndex);
+    void linesPrepended(int count);
+    void reset();
+
+    void setPlaceholderText(const QString &text);
+
+    int columns() const { return m_layout.columns(); }
+    int lineHeight() const { return m_lineHeight; }
+    int contentHeight() const;
+    int scrollPosition() const;
+    void setScrollPosition(int position);
+    void scrollToEnd();
+    int distanceFromBottom() const;
+    int firstVisibleLine() const;
+
+    bool hasSelection() const { return !m_selection.isEmpty(); }
+    QString selectedText() const;
+
+public Q_SLOTS:
+    void copy() const;
+    void selectAll();
+    void clearSelection();
+
+Q_SIGNALS:
+    // The scroll position moved by anything other than this class's own calls and content or
+    // size changes: wheel, keys, the scroll bar, dragging a selection past the edge.
+    void userScrolled();
+
+protected:
+    bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    friend class ConsoleOutputAccessible;
+
+    // Where a point falls: the nearest gap between characters, or the character under it.
+    enum class Pick { Boundary, Character };
+
+    void relayout();
+    void updateScrollRange();
+    void setScrollValue(int value);
+    void select(ConsolePosition anchor, ConsolePosition cursor);
+    void dragTo(const QPoint &viewportPos);
+    ConsolePosition positionAt(const QPoint &viewportPos, Pick pick = Pick::Boundary) const;
+    QRect cellRect(ConsolePosition position) const;
+    int rowTop(qint64 row) const;
+    void scrollToShowByUser(int line);
+    void paintPlaceholder(QPainter &painter) const;
+    void paintRow(QPainter &painter, const QString &text, int line, int rowInLine, int y) const;
+    void drawCells(QPainter &painter, const QString &text, int rowStart, int from, int to, int y) const;
+    void notifyAppended(qint64 oldCharacterCount, int oldLineCount, int oldLastLineLength);
+    void notifySelectionChanged();
+
+    const LineSource *m_source = nullptr;
+    ConsoleLayout m_layout;
+    ConsoleSelection m_selection;
+    QString m_placeholder;
+    qreal m_advance = 1;
+    int m_lineHeight = 1;
+    int m_ascent = 0;
+    bool m_scrollingItself = false;
+    bool m_dragging = false;
+    QPoint m_dragPos;
+    QBasicTimer m_dragScroll;
+};

@@ -1,0 +1,107 @@
+#include "ConsoleOutputView.h"
+#include "SignedInFixture.h"
+#include "ServerConsole.h"
+#include "ServerConsolePanel.h"
+#include "ServerDetail.h"
+#include "WidgetLookup.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QString lines(int from, int to)
+{
+    QString text;
+    for (int i = from; i < to; ++i)
+        text += QStringLiteral("line %1 of the console\n").arg(i);
+    return text;
+}
+
+QByteArray snapshot(qint64 start, qint64 end, const QString &output)
+{
+    return QJsonDocument(QJsonObject{{"stream", "s1"}, {"start", start}, {"end", end}, {"oldest", 0},
+                                     {"output", output}, {"connected", true}, {"canSend", true}})
+        .toJson(QJsonDocument::Compact);
+}
+
+struct Fixture : SignedInFixture
+{
+    Fixture() : SignedInFixture({QStringLiteral("servers.manage")})
+    {
+        detail = new ServerDetail(session, api, clock, QStringLiteral("lobby-1"), &window);
+        transport.pending(QStringLiteral("/lobby-1"))->reply(200, R"({"canReadLogs":true,"fullConsole":true})");
+        window.resize(900, 900);
+        panel = new ServerConsolePanel(session, api, clock, *detail, &window);
+        panel->resize(880, 880);
+        window.show();
+    }
+
+    ScriptedCall *read() { return transport.pending(QStringLiteral("/console")); }
+
+    QWidget window;
+    ServerDetail *detail;
+    ServerConsolePanel *panel;
+};
+
+} // namespace
+
+class ServerConsolePanelTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void scrollingFollowsAndEarlierOutputStaysInPlace()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        ConsoleOutputView *output = f.panel->outputView();
+        QCOMPARE(output->accessibleName(), QStringLiteral("Minecraft console output"));
+        QCOMPARE(output->height(), 360); // 40 % of the window
+
+        f.read()->reply(200, snapshot(5000, 6000, lines(100, 400)));
+        QCOMPARE(output->distanceFromBottom(), 0);
+        auto *follow = findByName<QCheckBox>(*f.panel, QStringLiteral("Follow output"));
+        QVERIFY(follow->isChecked());
+
+        output->setFocus();
+        QTest::keyClick(output, Qt::Key_PageUp);
+        QVERIFY(output->distanceFromBottom() > 32);
+        QVERIFY(!follow->isChecked());
+        f.clock.advance(ServerConsole::OutputPeriodMs);
+        const int position = output->scrollPosition();
+        f.read()->reply(200, snapshot(6000, 6100, lines(400, 410)));
+        QCOMPARE(output->scrollPosition(), position); // not following: the view stays
+
+        const int topLine = output->firstVisibleLine();
+        QTest::mouseClick(findByName<QPushButton>(*f.panel, QStringLiteral("Load earlier output")), Qt::LeftButton);
+        f.transport.newest(QStringLiteral("/console"))->reply(200, snapshot(4000, 5000, lines(0, 100)));
+        QCOMPARE(output->firstVisibleLine(), topLine + 100);
+
+        QTest::mouseClick(follow, Qt::LeftButton);
+        QVERIFY(follow->isChecked());
+        QCOMPARE(output->distanceFromBottom(), 0);
+    }
+
+    void commandFormTakesAtMost250Characters()
+    {
+        Fixture f;
+        f.read()->reply(200, snapshot(0, 10, lines(0, 1)));
+        auto *input = findByName<QLineEdit>(*f.panel, QStringLiteral("Minecraft console command"));
+        auto *send = findByName<QPushButton>(*f.panel, QStringLiteral("Send"));
+        QVERIFY(input->isEnabled());
+        QVERIFY(!send->isEnabled());
+        QTest::keyClicks(input, QString(260, QLatin1Char('a')));
+        QCOMPARE(input->text().size(), 250);
+        QCOMPARE(f.panel->console().commandText().size(), 250);
+        QVERIFY(send->isEnabled());
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(f.transport.pending(QStringLiteral("/console/commands")));
+    }
+};
+
+QTEST_MAIN(ServerConsolePanelTest)
+#include "tst_ServerConsolePanel.moc"

@@ -21,6 +21,8 @@ NavButton::NavButton(const QString &page, const QString &iconName, QWidget *pare
     text->setObjectName(QStringLiteral("NavText"));
     m_badge->setObjectName(QStringLiteral("CountBadge"));
     m_badge->setAlignment(Qt::AlignCenter);
+    m_badge->setFixedHeight(18);
+    m_badge->setMinimumWidth(22);
     m_badge->hide();
     for (QLabel *label : {m_icon, text, m_badge})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

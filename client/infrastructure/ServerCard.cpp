@@ -77,3 +77,13 @@ void ServerCard::setRecord(const QJsonObject &record)
     setAccessibleName(m_name->text());
     setAccessibleDescription(badge.text);
 }
+
+QSize ServerCard::sizeHint() const
+{
+    return layout()->sizeHint();
+}
+
+QSize ServerCard::minimumSizeHint() const
+{
+    return layout()->minimumSize();
+}

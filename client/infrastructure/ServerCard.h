@@ -15,6 +15,9 @@ public:
     QString serverId() const { return m_id; }
     // A newer record of the same server.
     void setRecord(const QJsonObject &record);
+    // The card's size is its content's, not a push button's text size.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 private:
     QString m_id;

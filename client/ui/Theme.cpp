@@ -50,20 +50,20 @@ QFrame#HeaderBar { background: %4; border-bottom: 1px solid %5; }
 QFrame#Footer { background: %4; border-top: 1px solid %5; }
 QFrame#Card, QFrame#MetricTile { background: %6; border: 1px solid %7; border-radius: %8px; }
 QFrame#Rule { background: %7; border: none; }
-QLabel#BrandImage { border-radius: 9px; background: #0c0f14; }
+QWidget#WorkspaceFrame QLabel#BrandImage { border-radius: 9px; background: #0c0f14; }
 QFrame#WorkspaceBox QLabel#SmallMuted { font-size: 10px; }
 QFrame#WorkspaceBox { background: %6; border: 1px solid %7; border-radius: %8px; }
-QLabel#WorkspaceInitial { background: #2a4f86; color: white; border-radius: 6px; font-weight: 700; }
+QWidget#WorkspaceFrame QLabel#WorkspaceInitial { background: #2a4f86; color: white; border-radius: 6px; font-weight: 700; }
 QPushButton#NavButton { background: transparent; border: 1px solid transparent; border-radius: 6px; text-align: left; }
 QPushButton#NavButton:hover { background: #1c2029; }
 QPushButton#NavButton:checked { background: %9; border-color: %10; }
 QPushButton#NavButton:checked QLabel#NavText { color: %11; }
-QLabel#CountBadge { background: %12; color: %2; border-radius: 8px; padding: 1px 7px; font-size: 11px; font-weight: 600; }
+QWidget#WorkspaceFrame QLabel#CountBadge { background: %12; color: %2; border-radius: 8px; padding: 1px 7px; font-size: 11px; font-weight: 600; }
 QPushButton#SidebarLink { background: transparent; border: none; color: %3; text-align: left; padding: 8px 4px; }
 QPushButton#SidebarLink:hover { color: %2; }
 QPushButton#AccountButton { background: %6; border: 1px solid %7; border-radius: %8px; text-align: left; }
 QPushButton#AccountButton:hover { border-color: #3a4250; }
-QLabel#Avatar { background: #2a4f86; color: white; border-radius: 6px; font-weight: 700; }
+QWidget#WorkspaceFrame QLabel#Avatar { background: #2a4f86; color: white; border-radius: 6px; font-weight: 700; }
 QFrame#AccountMenu { background: #1d222b; border: 1px solid %7; border-radius: %8px; }
 QPushButton#MenuItem { background: transparent; border: none; color: %2; text-align: left; padding: 7px 8px; border-radius: 5px; }
 QPushButton#MenuItem:hover { background: #262c37; }
@@ -92,8 +92,8 @@ QWidget#WorkspaceFrame QLabel#ServerName { font-size: 16px; font-weight: 600; }
 QWidget#WorkspaceFrame QLabel#Code { font-family: monospace; background: #12151b; border: 1px solid %7; border-radius: 4px; padding: 2px 6px; color: #c3cad6; }
 QFrame#StatusBadge { background: #232833; border: 1px solid #323946; border-radius: 9px; }
 QFrame#StatusBadge[online="true"] { background: #15291f; border-color: #245238; }
-QLabel#StatusDot { background: #7d8594; border-radius: 3px; }
-QLabel#StatusDot[online="true"] { background: %15; }
+QWidget#WorkspaceFrame QLabel#StatusDot { background: #7d8594; border-radius: 3px; }
+QWidget#WorkspaceFrame QLabel#StatusDot[online="true"] { background: %15; }
 QWidget#WorkspaceFrame QLabel#StatusText { font-size: 11px; font-weight: 600; color: #aab2bf; }
 QWidget#WorkspaceFrame QLabel#StatusText[online="true"] { color: #7fdcaa; }
 QWidget#WorkspaceFrame QLabel#AlertLine { color: #ff9b9b; background: #2a1719; border: 1px solid #4d2a2e; border-radius: 6px; padding: 8px 10px; }
@@ -109,7 +109,7 @@ QWidget#WorkspaceFrame QScrollBar::handle:vertical { background: #2f3541; border
 QWidget#WorkspaceFrame QScrollBar::handle:vertical:hover { background: #3b4250; }
 QWidget#WorkspaceFrame QScrollBar::add-line:vertical, QWidget#WorkspaceFrame QScrollBar::sub-line:vertical { height: 0; }
 QWidget#WorkspaceFrame QScrollBar::add-page:vertical, QWidget#WorkspaceFrame QScrollBar::sub-page:vertical { background: transparent; }
-QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
+QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 )")
         .arg(hex(WindowBackground), hex(MainText), hex(Muted), hex(Chrome), hex(Separator), hex(Card),
              hex(CardBorder), QString::number(CardRadiusPx), hex(NavCurrentBackground))

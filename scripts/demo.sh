@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, starts keldrown-devserver on loopback and opens the client.
-# The server stops when the window closes.
+# The server stops when the window closes. Arguments go to the server, e.g. --busy-server lobby.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +11,7 @@ cmake --build --preset default -j "$(nproc)"
 port=8787 # the port of the default VELMORA_API_URL
 data="build/devserver-data"
 mkdir -p "$data"
-build/default/devserver/keldrown-devserver --port "$port" --data "$data" 2>>build/devserver.log &
+build/default/devserver/keldrown-devserver --port "$port" --data "$data" "$@" 2>>build/devserver.log &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 

@@ -1,6 +1,7 @@
 #include "ServerDirectoryView.h"
 
 #include "AlertLine.h"
+#include "Card.h"
 #include "CardGridLayout.h"
 #include "Icons.h"
 #include "ServerCard.h"
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *parent)
-    : QWidget(parent), m_directory(directory), m_create(new QPushButton), m_createPlace(new QWidget),
+    : QWidget(parent), m_directory(directory), m_create(new QPushButton),
       m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards))
 {
     auto *layout = new QVBoxLayout(this);
@@ -46,7 +47,14 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
     head->addWidget(m_create, 0, Qt::AlignVCenter);
     layout->addLayout(head);
 
-    // The create form takes this place.
+    // The create form's place: its fields come with the form; "Cancel" closes it.
+    auto *createCard = new Card(tr("Create server"));
+    auto *cancel = new QPushButton(tr("Cancel"));
+    cancel->setObjectName(QStringLiteral("SecondaryButton"));
+    cancel->setAccessibleName(cancel->text());
+    connect(cancel, &QPushButton::clicked, &directory, [&directory] { directory.setCreateFormOpen(false); });
+    createCard->body()->addWidget(cancel, 0, Qt::AlignLeft);
+    m_createPlace = createCard;
     m_createPlace->hide();
     layout->addWidget(m_createPlace);
     layout->addWidget(m_error);

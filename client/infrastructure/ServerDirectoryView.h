@@ -20,7 +20,7 @@ private:
 
     ServerDirectory &m_directory;
     QPushButton *m_create;
-    QWidget *m_createPlace;
+    QWidget *m_createPlace = nullptr;
     AlertLine *m_error;
     QLabel *m_status;
     QWidget *m_cards;

@@ -1,6 +1,7 @@
 #include "app/DevServer.h"
 #include "app/ShutdownSignals.h"
 #include "common/ServerLog.h"
+#include "simulation/ConsoleNarrator.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,7 +37,22 @@ std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
                                           QStringLiteral("Password of the demo accounts when seeding a new database "
                                                          "(default: $KELDROWN_DEMO_PASSWORD, else a generated one)."),
                                           QStringLiteral("PASSWORD"));
-    parser.addOptions({port, data, iterations, demoPassword});
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the game-server simulation (default %1): the same seed "
+                                                 "plays the same.").arg(options.seed),
+                                  QStringLiteral("N"), QString::number(options.seed));
+    const QCommandLineOption speed(QStringLiteral("sim-speed"),
+                                   QStringLiteral("How many times faster than real time the game-server "
+                                                  "simulation runs (default 1), e.g. 20."),
+                                   QStringLiteral("F"), QString::number(options.simulationSpeed));
+    const QCommandLineOption noCrashes(QStringLiteral("no-crashes"),
+                                       QStringLiteral("Running game servers never crash by themselves."));
+    const QCommandLineOption busyServer(QStringLiteral("busy-server"),
+                                        QStringLiteral("This game server's console writes %1 lines a second while it "
+                                                       "runs, for demos and benchmarks.")
+                                            .arg(ConsoleNarrator::BusyLinesPerSecond),
+                                        QStringLiteral("ID"));
+    parser.addOptions({port, data, iterations, demoPassword, seed, speed, noCrashes, busyServer});
     parser.process(app);
 
     bool ok = false;
@@ -51,6 +67,18 @@ std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
         logLine(QStringLiteral("keldrown-devserver: --hash-iterations wants a positive number"));
         return std::nullopt;
     }
+    options.seed = parser.value(seed).toUInt(&ok);
+    if (!ok) {
+        logLine(QStringLiteral("keldrown-devserver: --seed wants a number from 0 to 4294967295"));
+        return std::nullopt;
+    }
+    options.simulationSpeed = parser.value(speed).toDouble(&ok);
+    if (!ok || !(options.simulationSpeed > 0) || options.simulationSpeed > 1000) {
+        logLine(QStringLiteral("keldrown-devserver: --sim-speed wants a number above 0, at most 1000"));
+        return std::nullopt;
+    }
+    options.crashes = !parser.isSet(noCrashes);
+    options.busyServer = parser.value(busyServer);
     options.dataDir = parser.value(data);
     options.demoPassword = parser.isSet(demoPassword)
         ? parser.value(demoPassword)

@@ -1,16 +1,24 @@
 #include "DevServer.h"
 
 #include "DemoPassword.h"
+#include "SimulationDriver.h"
 #include "api/AuthApi.h"
+#include "api/GameConsoleApi.h"
+#include "api/GameServerApi.h"
 #include "api/HealthApi.h"
 #include "api/StaffApi.h"
 #include "auth/Authenticator.h"
 #include "http/ApiServer.h"
 #include "http/RequestDispatcher.h"
 #include "http/Router.h"
+#include "simulation/NetworkSimulation.h"
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
 #include "storage/DemoSeeder.h"
+#include "storage/GameServerStore.h"
+#include "storage/OverviewStore.h"
+#include "storage/PanelAccessStore.h"
+#include "storage/PlayerStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
 
@@ -19,14 +27,36 @@
 
 namespace devserver {
 
+namespace {
+
+SimulationSettings simulationSettings(const ServerOptions &options)
+{
+    SimulationSettings settings;
+    settings.origin = QDateTime::currentDateTimeUtc();
+    settings.seed = options.seed;
+    settings.crashes = options.crashes;
+    settings.busyServer = options.busyServer;
+    return settings;
+}
+
+} // namespace
+
 // Built once the database is ready; members are in dependency order.
 struct DevServer::Services
 {
-    Services(Database &database, const PasswordHasher &hasher)
+    Services(Database &database, const PasswordHasher &hasher, const ServerOptions &options)
         : accounts(database)
         , sessions(database)
         , authenticator(sessions, accounts)
+        , overview(database)
+        , panel(database)
+        , gameServers(database)
+        , network(gameServers.load(), PlayerStore(database).all(), simulationSettings(options))
+        , driver(network, options.simulationSpeed)
         , auth(accounts, sessions, hasher)
+        , staff(overview)
+        , game(network, panel)
+        , console(network, panel)
         , health(database)
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
@@ -34,14 +64,26 @@ struct DevServer::Services
     {
         auth.addRoutes(router);
         staff.addRoutes(router);
+        game.addRoutes(router);
+        console.addRoutes(router);
         health.addRoutes(router);
+        network.setPowerListener([this](const QString &id, const PowerRecord &power) {
+            gameServers.savePower(id, power);
+        });
     }
 
     AccountStore accounts;
     SessionStore sessions;
     Authenticator authenticator;
+    OverviewStore overview;
+    PanelAccessStore panel;
+    GameServerStore gameServers;
+    NetworkSimulation network;
+    SimulationDriver driver;
     AuthApi auth;
     StaffApi staff;
+    GameServerApi game;
+    GameConsoleApi console;
     HealthApi health;
     Router router;
     RequestDispatcher dispatcher;
@@ -74,12 +116,16 @@ bool DevServer::start()
     try {
         m_database = std::make_unique<Database>(dataDir.filePath(DatabaseFileName));
         prepareDatabase();
+        m_services = std::make_unique<Services>(*m_database, m_hasher, m_options);
     } catch (const StorageError &error) {
         m_error = QString::fromStdString(error.what());
         return false;
     }
+    if (!m_options.busyServer.isEmpty() && !m_services->network.find(m_options.busyServer)) {
+        m_error = QStringLiteral("--busy-server: there is no game server %1").arg(m_options.busyServer);
+        return false;
+    }
 
-    m_services = std::make_unique<Services>(*m_database, m_hasher);
     m_services->server.bind(listener.release());
     return true;
 }
@@ -87,16 +133,15 @@ bool DevServer::start()
 void DevServer::prepareDatabase()
 {
     Database::Transaction transaction(*m_database);
-    QString generated;
-    if (SchemaMigrator(*m_database, migrations()).migrate() == 0) {
-        const bool generate = m_options.demoPassword.isEmpty();
-        const QString password = generate ? DemoPassword::generate() : m_options.demoPassword;
-        DemoSeeder(*m_database, m_hasher).seed(password);
-        if (generate)
-            generated = password;
-    }
+    SchemaMigrator migrator(*m_database, migrations());
+    const int before = migrator.migrate();
+    // Only a new database gets the demo accounts, and so a password.
+    const bool generate = before == 0 && m_options.demoPassword.isEmpty();
+    const QString password = generate ? DemoPassword::generate() : m_options.demoPassword;
+    DemoSeeder(*m_database, m_hasher).seed(before, migrator.currentVersion(), password);
     transaction.commit();
-    m_generatedDemoPassword = generated;
+    if (generate)
+        m_generatedDemoPassword = password;
 }
 
 } // namespace devserver

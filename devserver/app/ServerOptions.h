@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulation/SimulationSettings.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -12,6 +14,10 @@ struct ServerOptions
     QString dataDir = QStringLiteral("./devserver-data");
     int hashIterations = 600000;
     QString demoPassword;                // empty: generate one when seeding
+    double simulationSpeed = 1.0;        // simulated milliseconds per real one
+    quint32 seed = SimulationSettings::DefaultSeed;
+    bool crashes = true;
+    QString busyServer;                  // a game server id, or empty
 };
 
 } // namespace devserver

@@ -7,19 +7,19 @@ namespace devserver {
 class Database;
 class PasswordHasher;
 
-// Fills a new database with the permissions, the ADMIN, MODERATOR and PLAYER roles and
-// one demo account for each, all with the same password (only its hash is kept).
+// Fills in the demo data of each schema step a database has just gained: a new database
+// gets all of it, one from an older server only what the newer steps brought.
 class DemoSeeder
 {
 public:
     DemoSeeder(Database &database, const PasswordHasher &hasher);
 
-    void seed(const QString &password);
+    // Seeds the steps after fromVersion up to toVersion: the schema versions before and after
+    // migrating, fromVersion 0 for a new database. The password is only used when the demo
+    // accounts are new.
+    void seed(int fromVersion, int toVersion, const QString &password);
 
 private:
-    qint64 addRole(const QString &name, bool staff, const QStringList &permissions);
-    void addAccount(const QString &username, const QString &email, qint64 roleId, const QString &password);
-
     Database &m_database;
     const PasswordHasher &m_hasher;
 };

@@ -48,7 +48,7 @@ void tst_Rights::initTestCase()
     QVERIFY(m_dir.isValid());
     m_db = std::make_unique<Database>(m_dir.filePath(QStringLiteral("rights.sqlite")));
     SchemaMigrator(*m_db, migrations()).migrate();
-    DemoSeeder(*m_db, PasswordHasher(1000)).seed(QStringLiteral("pw"));
+    DemoSeeder(*m_db, PasswordHasher(1000)).seed(0, migrations().constLast().version, QStringLiteral("pw"));
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_sessions = std::make_unique<SessionStore>(*m_db);
     m_authenticator = std::make_unique<Authenticator>(*m_sessions, *m_accounts);

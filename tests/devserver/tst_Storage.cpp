@@ -1,7 +1,11 @@
 #include "api/HealthApi.h"
+#include "auth/PasswordHasher.h"
 #include "http/Router.h"
 #include "storage/Database.h"
+#include "storage/DemoSeeder.h"
+#include "storage/GameServerStore.h"
 #include "storage/Migrations.h"
+#include "storage/OverviewStore.h"
 #include "storage/SchemaMigrator.h"
 
 #include <QTemporaryDir>
@@ -23,10 +27,12 @@ private Q_SLOTS:
     void failingStepLeavesTheSchemaAsItWas();
     void refusesANewerDatabase();
     void healthNeedsTheSchema();
+    void olderDatabaseGainsNewerDemoData();
 
 private:
     bool tableExists(const QString &name) const;
     int recordedSteps() const;
+    int rows(const QString &table) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
@@ -63,6 +69,12 @@ bool tst_Storage::tableExists(const QString &name) const
 int tst_Storage::recordedSteps() const
 {
     QSqlQuery query = m_db->exec(QStringLiteral("SELECT COUNT(*) FROM schema_version"));
+    return query.next() ? query.value(0).toInt() : -1;
+}
+
+int tst_Storage::rows(const QString &table) const
+{
+    QSqlQuery query = m_db->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
     return query.next() ? query.value(0).toInt() : -1;
 }
 
@@ -134,6 +146,34 @@ void tst_Storage::healthNeedsTheSchema()
     QCOMPARE(after.value("status").toString(), QStringLiteral("ok"));
     QCOMPARE(after.value("database").toString(), QStringLiteral("connected"));
     QVERIFY(QDateTime::fromString(after.value("time").toString(), Qt::ISODateWithMs).isValid());
+}
+
+// A data folder from a server with fewer steps keeps its accounts and gains the demo data
+// of the steps it lacked, as a new one would have it.
+void tst_Storage::olderDatabaseGainsNewerDemoData()
+{
+    const PasswordHasher hasher(1000);
+    SchemaMigrator(*m_db, {migrations().constFirst()}).migrate();
+    DemoSeeder(*m_db, hasher).seed(0, 1, QStringLiteral("first"));
+    m_db->exec(QStringLiteral("DELETE FROM accounts WHERE username = 'player'"));
+
+    SchemaMigrator migrator(*m_db, migrations());
+    QCOMPARE(migrator.migrate(), 1);
+    DemoSeeder(*m_db, hasher).seed(1, migrator.currentVersion(), QStringLiteral("second"));
+
+    QCOMPARE(rows(QStringLiteral("accounts")), 2);
+    const OverviewCounts counts = OverviewStore(*m_db).counts();
+    QCOMPARE(counts.openTickets, 3);
+    QCOMPARE(counts.unresolvedReports, 2);
+    QCOMPARE(counts.registeredPlayers, 320);
+
+    const QList<GameServerConfig> servers = GameServerStore(*m_db).load();
+    QStringList mains;
+    for (const GameServerConfig &server : servers) {
+        if (server.mainServer)
+            mains.append(server.id);
+    }
+    QCOMPARE(mains, QStringList{QStringLiteral("thornvale-live")});
 }
 
 QTEST_GUILESS_MAIN(tst_Storage)

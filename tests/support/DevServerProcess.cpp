@@ -38,6 +38,11 @@ void DevServerProcess::setDemoPassword(const QString &password)
     m_demoPassword = password;
 }
 
+void DevServerProcess::setExtraArguments(const QStringList &arguments)
+{
+    m_extraArguments = arguments;
+}
+
 bool DevServerProcess::start()
 {
     if (isRunning()) {
@@ -71,9 +76,10 @@ bool DevServerProcess::start()
     QObject::connect(&m_process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
 
     m_process.start(QStringLiteral(KELDROWN_DEVSERVER_PATH),
-                    {QStringLiteral("--port"), QStringLiteral("0"),
-                     QStringLiteral("--data"), m_dataDir.path(),
-                     QStringLiteral("--hash-iterations"), QStringLiteral("1000")});
+                    QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                QStringLiteral("--data"), m_dataDir.path(),
+                                QStringLiteral("--hash-iterations"), QStringLiteral("1000")}
+                        + m_extraArguments);
     timeout.start(StartTimeoutMs);
     loop.exec();
 

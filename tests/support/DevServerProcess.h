@@ -27,6 +27,8 @@ public:
     // Takes effect at the next start(). Empty: KELDROWN_DEMO_PASSWORD is left unset, so a
     // server seeding a new database makes one up and prints it.
     void setDemoPassword(const QString &password);
+    // Passed after the kit's own options at the next start(), e.g. {"--sim-speed", "20"}.
+    void setExtraArguments(const QStringList &arguments);
 
     // Starts the server and waits for its listening line. False, with the server's stderr
     // passed on to ours, when it exits or stays silent for StartTimeoutMs.
@@ -54,6 +56,7 @@ private:
     QTemporaryDir m_dataDir;
     QProcess m_process;
     QString m_demoPassword;
+    QStringList m_extraArguments;
     QByteArray m_stdout;
     QByteArray m_stderr;
     QString m_origin;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+namespace devserver {
+
+class NetworkSimulation;
+
+// Moves the simulation along with real time, scaled by the speed, from the event loop.
+class SimulationDriver : public QObject
+{
+public:
+    static constexpr int IntervalMs = 250;
+
+    SimulationDriver(NetworkSimulation &network, double speed, QObject *parent = nullptr);
+
+private:
+    void advance();
+
+    NetworkSimulation &m_network;
+    double m_speed;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_lastMs = 0;
+    double m_carryMs = 0;     // the fraction of a millisecond left over by the scaling
+};
+
+} // namespace devserver

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "simulation/GameServerConfig.h"
+
+#include <QList>
+
+namespace devserver {
+
+class Database;
+
+// The game-server registry: every server's description and its stored power state.
+class GameServerStore
+{
+public:
+    explicit GameServerStore(Database &database);
+
+    // In display order.
+    QList<GameServerConfig> load() const;
+    void savePower(const QString &id, const PowerRecord &power);
+
+private:
+    Database &m_database;
+};
+
+} // namespace devserver

@@ -1,0 +1,429 @@
+#include "NetworkFixture.h"
+#include "api/GameServerJson.h"
+#include "api/GameServerRights.h"
+#include "auth/PasswordHasher.h"
+#include "storage/Database.h"
+#include "storage/DemoSeeder.h"
+#include "storage/GameServerStore.h"
+#include "storage/Migrations.h"
+#include "storage/SchemaMigrator.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace devserver;
+using namespace NetworkFixture;
+
+namespace {
+
+// What a server looks like some time after the action was taken.
+struct Probe
+{
+    qint64 atMs = 0;
+    Lifecycle lifecycle = Lifecycle::Stopped;
+    QString pending;
+    ServerState state = ServerState::Offline;
+};
+
+PowerRecord failedCreation()
+{
+    return {Lifecycle::Failed, false, QStringLiteral("Provisioning failed")};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Probe)
+Q_DECLARE_METATYPE(PowerRecord)
+
+// The game-server simulation stepped directly: power actions and their timings, the
+// capacity queue, crashes, players, figures, persistence and repeatability.
+class tst_Simulation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void powerActionsTakeTheirTime_data();
+    void powerActionsTakeTheirTime();
+    void refusals_data();
+    void refusals();
+    void startsWaitForCapacity();
+    void restartKeepsItsSlot();
+    void crashTakesARunningServerDown();
+    void crashesHappenOnlyWhenEnabled();
+    void playersComeAndGo();
+    void minecraftStatusNamesOnlyASample();
+    void figuresFollowTheProcess();
+    void stateSurvivesARestart();
+    void sameSeedSameNetwork();
+};
+
+void tst_Simulation::powerActionsTakeTheirTime_data()
+{
+    QTest::addColumn<PowerRecord>("stored");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QList<Probe>>("probes");
+
+    const auto online = ServerState::Online;
+    const auto offline = ServerState::Offline;
+    const QList<Probe> starts{{0, Lifecycle::Stopped, "power", offline}, {900, Lifecycle::Stopped, "power", offline},
+                              {1000, Lifecycle::Starting, "", offline}, {4900, Lifecycle::Starting, "", offline},
+                              {5000, Lifecycle::Running, "", online}, {60000, Lifecycle::Running, "", online}};
+    QTest::newRow("start") << PowerRecord{Lifecycle::Stopped, true, {}} << "start" << starts;
+    QList<Probe> restarts = starts;
+    restarts[0].lifecycle = restarts[1].lifecycle = Lifecycle::Failed;
+    QTest::newRow("start after a crash") << PowerRecord{Lifecycle::Failed, true, QStringLiteral("Crashed")} << "start"
+                                         << restarts;
+    QTest::newRow("stop") << PowerRecord{Lifecycle::Running, true, {}} << "stop"
+                          << QList<Probe>{{0, Lifecycle::Running, "power", online},
+                                          {1000, Lifecycle::Stopping, "", offline},
+                                          {2900, Lifecycle::Stopping, "", offline},
+                                          {3000, Lifecycle::Stopped, "", offline}};
+    QTest::newRow("restart") << PowerRecord{Lifecycle::Running, true, {}} << "restart"
+                             << QList<Probe>{{900, Lifecycle::Running, "power", online},
+                                             {1000, Lifecycle::Stopping, "", offline},
+                                             {3000, Lifecycle::Starting, "", offline},
+                                             {6900, Lifecycle::Starting, "", offline},
+                                             {7000, Lifecycle::Running, "", online}};
+    QTest::newRow("retry a failed creation") << failedCreation() << "create"
+                                             << QList<Probe>{{0, Lifecycle::Creating, "", offline},
+                                                             {2900, Lifecycle::Creating, "", offline},
+                                                             {3000, Lifecycle::Stopped, "", offline}};
+}
+
+void tst_Simulation::powerActionsTakeTheirTime()
+{
+    QFETCH(PowerRecord, stored);
+    QFETCH(QString, action);
+    QFETCH(QList<Probe>, probes);
+
+    GameServerConfig config = agent(QStringLiteral("s"), stored.lifecycle, 6);
+    config.power = stored;
+    NetworkSimulation network({config}, players(20), settings());
+    const SimulatedServer &server = *network.find(QStringLiteral("s"));
+    QCOMPARE(network.request(QStringLiteral("s"), *parsePowerAction(action)), std::nullopt);
+
+    qint64 elapsed = 0;
+    for (const Probe &probe : probes) {
+        network.tick(probe.atMs - elapsed);
+        elapsed = probe.atMs;
+        const QByteArray at = QByteArray::number(probe.atMs) + " ms";
+        QVERIFY2(server.lifecycle() == probe.lifecycle, at + ": " + lifecycleName(server.lifecycle()).toLatin1());
+        QVERIFY2(server.power().pendingAction() == probe.pending, at);
+        QVERIFY2(server.state() == probe.state, at);
+        // Only a running server has players or a failure to show once it moves on.
+        if (server.lifecycle() != Lifecycle::Running)
+            QVERIFY2(server.roster().size() == 0, at);
+        if (server.lifecycle() != stored.lifecycle)
+            QVERIFY2(server.power().record().failure.isEmpty(), at);
+    }
+    QVERIFY(server.power().record().provisioned);
+}
+
+void tst_Simulation::refusals_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("start, running") << "running" << "start" << "Server is already running";
+    QTest::newRow("stop, stopped") << "stopped" << "stop" << "Server is not running";
+    QTest::newRow("restart, stopped") << "stopped" << "restart" << "Server is not running";
+    QTest::newRow("create, provisioned") << "stopped" << "create" << "Server is already provisioned";
+    QTest::newRow("start, not provisioned") << "unprovisioned" << "start"
+                                            << "Server is not provisioned; retry its creation first";
+    QTest::newRow("start, starting") << "starting" << "start" << "Server is already starting";
+    QTest::newRow("stop, starting") << "starting" << "stop" << "Server is still starting";
+    QTest::newRow("start, stopping") << "stopping" << "start" << "Server is stopping";
+    QTest::newRow("create, creating") << "creating" << "create" << "Server is already being created";
+    QTest::newRow("start, creating") << "creating" << "start" << "Server is still being created";
+    QTest::newRow("stop, delivering") << "delivering" << "stop" << "Another power action is still being delivered";
+    QTest::newRow("create, delivering") << "delivering" << "create" << "Another power action is still being delivered";
+    QTest::newRow("start, status from Minecraft") << "minecraft" << "start"
+                                                  << "Server reports its status through Minecraft only and takes no actions";
+    QTest::newRow("stop, silent agent") << "silent" << "stop" << "Server agent is not responding";
+    QTest::newRow("unknown server") << "nothing" << "start" << "Server not found";
+}
+
+void tst_Simulation::refusals()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, action);
+    QFETCH(QString, refusal);
+
+    GameServerConfig unprovisioned = agent(QStringLiteral("unprovisioned"), Lifecycle::Failed);
+    unprovisioned.power = failedCreation();
+    GameServerConfig creating = agent(QStringLiteral("creating"), Lifecycle::Creating);
+    creating.power.provisioned = false;
+    GameServerConfig minecraft = agent(QStringLiteral("minecraft"), Lifecycle::Running);
+    minecraft.statusSource = StatusSource::Minecraft;
+    GameServerConfig silent = agent(QStringLiteral("silent"), Lifecycle::Running);
+    silent.agentSilent = true;
+    NetworkSimulation network({agent(QStringLiteral("running"), Lifecycle::Running),
+                               agent(QStringLiteral("stopped"), Lifecycle::Stopped),
+                               agent(QStringLiteral("starting"), Lifecycle::Starting),
+                               agent(QStringLiteral("stopping"), Lifecycle::Stopping),
+                               agent(QStringLiteral("delivering"), Lifecycle::Running),
+                               unprovisioned, creating, minecraft, silent},
+                              players(10), settings());
+    QCOMPARE(network.request(QStringLiteral("delivering"), PowerAction::Restart), std::nullopt);
+
+    const SimulatedServer *server = network.find(id);
+    const QString before = server ? QString::fromUtf8(QJsonDocument(GameServerJson::listItem(*server)).toJson())
+                                  : QString();
+    QCOMPARE(network.request(id, *parsePowerAction(action)), std::optional<QString>(refusal));
+    if (server)
+        QCOMPARE(QString::fromUtf8(QJsonDocument(GameServerJson::listItem(*server)).toJson()), before);
+}
+
+// Starts beyond the capacity wait in order, and go ahead as soon as a slot frees.
+void tst_Simulation::startsWaitForCapacity()
+{
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running), agent(QStringLiteral("b"), Lifecycle::Stopped),
+                               agent(QStringLiteral("c"), Lifecycle::Stopped), agent(QStringLiteral("d"), Lifecycle::Stopped)},
+                              players(10), settings(7, 2));
+    const auto pending = [&network](const char *id) { return network.find(QLatin1String(id))->power().pendingAction(); };
+    const auto lifecycle = [&network](const char *id) { return network.find(QLatin1String(id))->lifecycle(); };
+
+    QCOMPARE(network.request(QStringLiteral("b"), PowerAction::Start), std::nullopt);
+    QCOMPARE(network.request(QStringLiteral("c"), PowerAction::Start), std::nullopt);
+    QCOMPARE(network.request(QStringLiteral("d"), PowerAction::Start), std::nullopt);
+    QCOMPARE(pending("b"), QStringLiteral("power"));
+    QCOMPARE(pending("c"), QStringLiteral("start"));
+    QCOMPARE(pending("d"), QStringLiteral("start"));
+    QCOMPARE(network.request(QStringLiteral("c"), PowerAction::Start),
+             std::optional<QString>(QStringLiteral("A start is already queued for this server")));
+
+    network.tick(60000);
+    QCOMPARE(lifecycle("b"), Lifecycle::Running);
+    QCOMPARE(lifecycle("c"), Lifecycle::Stopped);
+    QCOMPARE(pending("c"), QStringLiteral("start"));
+
+    // Only running and starting servers count: the slot frees once "a" begins to stop.
+    // "c" asked first.
+    QCOMPARE(network.request(QStringLiteral("a"), PowerAction::Stop), std::nullopt);
+    network.tick(PowerCycle::DeliveryMs - 100);
+    QCOMPARE(pending("c"), QStringLiteral("start"));
+    network.tick(100);
+    QCOMPARE(lifecycle("a"), Lifecycle::Stopping);
+    QCOMPARE(pending("c"), QStringLiteral("power"));
+    QCOMPARE(pending("d"), QStringLiteral("start"));
+    network.tick(PowerCycle::DeliveryMs + PowerCycle::StartingMs);
+    QCOMPARE(lifecycle("c"), Lifecycle::Running);
+    QCOMPARE(lifecycle("d"), Lifecycle::Stopped);
+}
+
+// A restarting server keeps its slot through the stop, so a waiting start cannot take it.
+void tst_Simulation::restartKeepsItsSlot()
+{
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running), agent(QStringLiteral("b"), Lifecycle::Stopped)},
+                              players(10), settings(7, 1));
+    QCOMPARE(network.request(QStringLiteral("b"), PowerAction::Start), std::nullopt);
+    QCOMPARE(network.request(QStringLiteral("a"), PowerAction::Restart), std::nullopt);
+    for (int i = 0; i < 80; ++i) {
+        network.tick(100);
+        QCOMPARE(network.find(QStringLiteral("b"))->power().pendingAction(), QStringLiteral("start"));
+    }
+    QCOMPARE(network.find(QStringLiteral("a"))->lifecycle(), Lifecycle::Running);
+}
+
+void tst_Simulation::crashTakesARunningServerDown()
+{
+    GameServerConfig minecraft = agent(QStringLiteral("minecraft"), Lifecycle::Running);
+    minecraft.statusSource = StatusSource::Minecraft;
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running, 4), agent(QStringLiteral("b"), Lifecycle::Stopped),
+                               minecraft},
+                              players(4), settings());
+    QList<PowerRecord> stored;
+    network.setPowerListener([&stored](const QString &, const PowerRecord &power) { stored.append(power); });
+    const SimulatedServer &server = *network.find(QStringLiteral("a"));
+    QCOMPARE(server.roster().size(), 4);
+
+    QVERIFY(!network.crash(QStringLiteral("b")));
+    QVERIFY(!network.crash(QStringLiteral("minecraft")));
+    QVERIFY(network.crash(QStringLiteral("a")));
+    QCOMPARE(server.lifecycle(), Lifecycle::Failed);
+    QVERIFY(!server.power().record().failure.isEmpty());
+    QCOMPARE(stored, QList<PowerRecord>{server.power().record()});
+    network.tick(100);
+    QCOMPARE(server.state(), ServerState::Offline);
+    QCOMPARE(server.roster().size(), 0);
+    QCOMPARE(server.roster().events().size(), 4);
+    QVERIFY(!server.roster().events().constLast().joined);
+    QCOMPARE(server.figures().cpuPercent(), std::nullopt);
+    QCOMPARE(server.figures().uptimeSeconds(), std::nullopt);
+
+    // The players it dropped are free to join elsewhere: the pool held no one else.
+    QCOMPARE(network.request(QStringLiteral("b"), PowerAction::Start), std::nullopt);
+    network.tick(30 * 60000);
+    QVERIFY(network.find(QStringLiteral("b"))->roster().size() > 0);
+}
+
+void tst_Simulation::crashesHappenOnlyWhenEnabled()
+{
+    for (const bool enabled : {false, true}) {
+        SimulationSettings chosen = settings();
+        chosen.crashes = enabled;
+        NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running), agent(QStringLiteral("b"), Lifecycle::Running),
+                                   agent(QStringLiteral("c"), Lifecycle::Running)},
+                                  players(30), chosen);
+        network.tick(4 * 3600 * 1000);
+        int failed = 0;
+        for (const SimulatedServer *server : network.servers())
+            failed += server->lifecycle() == Lifecycle::Failed ? 1 : 0;
+        QCOMPARE(failed > 0, enabled);
+    }
+}
+
+// Joins and leaves keep the roster and its events in step, and no one is on two servers.
+void tst_Simulation::playersComeAndGo()
+{
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running, 5), agent(QStringLiteral("b"), Lifecycle::Running, 5),
+                               agent(QStringLiteral("c"), Lifecycle::Stopped)},
+                              players(14), settings());
+    QSet<QString> joinedOrLeft;
+    for (int minute = 0; minute < 60; ++minute) {
+        network.tick(60000);
+        QSet<QString> online;
+        for (const SimulatedServer *server : network.servers()) {
+            QVERIFY(server->roster().size() <= server->config().maxPlayers);
+            QVERIFY(server->roster().events().size() <= PlayerRoster::MaxEvents);
+            for (const PlayerIdentity &player : server->roster().players()) {
+                QVERIFY2(!online.contains(player.uuid), qPrintable(player.name));
+                online.insert(player.uuid);
+            }
+            for (const PlayerEvent &event : server->roster().events()) {
+                QVERIFY(event.time <= network.now());
+                joinedOrLeft.insert(event.playerName + (event.joined ? QLatin1String("+") : QLatin1String("-")));
+            }
+        }
+    }
+    QVERIFY(joinedOrLeft.size() > 4);
+    QCOMPARE(network.find(QStringLiteral("c"))->roster().size(), 0);
+    const SimulatedServer &a = *network.find(QStringLiteral("a"));
+    QCOMPARE(a.onlinePlayers(), std::optional<int>(int(a.roster().size())));
+}
+
+void tst_Simulation::minecraftStatusNamesOnlyASample()
+{
+    GameServerConfig arena = agent(QStringLiteral("arena"), Lifecycle::Running, 5);
+    arena.statusSource = StatusSource::Minecraft;
+    arena.nameSampleLimit = 2;
+    arena.telemetry = Telemetry::None;
+    NetworkSimulation network({arena}, players(10), settings());
+    network.tick(10 * 60000);
+    const SimulatedServer &server = *network.find(QStringLiteral("arena"));
+    QCOMPARE(server.onlinePlayers(), std::optional<int>(5));
+    QCOMPARE(server.reportedPlayers().size(), 2);
+
+    const QJsonObject detail = GameServerJson::detail(server, GameServerRights{true, true, true, true});
+    QCOMPARE(detail.value("players").toArray().size(), 2);
+    QCOMPARE(detail.value("events").toArray().size(), 0);
+    QCOMPARE(detail.value("cpuPercent"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(detail.value("fullConsole"), QJsonValue(false));
+    QVERIFY(!detail.contains("ramBytes") && !detail.contains("heapUsedMb"));
+}
+
+void tst_Simulation::figuresFollowTheProcess()
+{
+    GameServerConfig heap = agent(QStringLiteral("heap"), Lifecycle::Running, 3);
+    heap.telemetry = Telemetry::JavaHeap;
+    heap.ramLimitBytes.reset();
+    heap.heapMaxMb = 2048;
+    NetworkSimulation network({agent(QStringLiteral("ram"), Lifecycle::Running, 3), heap,
+                               agent(QStringLiteral("off"), Lifecycle::Stopped)},
+                              players(10), settings());
+    const ResourceFigures &ram = network.find(QStringLiteral("ram"))->figures();
+    const qint64 uptime = *ram.uptimeSeconds();
+    const qint64 disk = *ram.diskBytes();
+    for (int second = 0; second < 600; ++second) {
+        network.tick(1000);
+        QVERIFY(*ram.cpuPercent() > 0 && *ram.cpuPercent() <= 100);
+        QVERIFY(*ram.ramBytes() > 0 && *ram.ramBytes() < 4 * GiB);
+        const ResourceFigures &java = network.find(QStringLiteral("heap"))->figures();
+        QVERIFY(*java.heapUsedMb() > 0 && *java.heapUsedMb() < 2048);
+        QCOMPARE(java.ramBytes(), std::nullopt);
+    }
+    QCOMPARE(*ram.uptimeSeconds(), uptime + 600);
+    QVERIFY(*ram.diskBytes() > disk);
+
+    const ResourceFigures &off = network.find(QStringLiteral("off"))->figures();
+    QCOMPARE(off.cpuPercent(), std::nullopt);
+    QCOMPARE(off.ramBytes(), std::nullopt);
+    QCOMPARE(off.uptimeSeconds(), std::nullopt);
+    QCOMPARE(off.downloadBps(), 0);
+    QCOMPARE(off.diskBytes(), std::optional<qint64>(GiB));
+
+    // A new process starts its uptime afresh.
+    QCOMPARE(network.request(QStringLiteral("ram"), PowerAction::Restart), std::nullopt);
+    network.tick(PowerCycle::DeliveryMs + PowerCycle::StoppingMs + 2000);
+    QCOMPARE(network.find(QStringLiteral("ram"))->lifecycle(), Lifecycle::Starting);
+    QCOMPARE(ram.uptimeSeconds(), std::optional<qint64>(2));
+}
+
+// The registry keeps each server's power state; a phase in progress starts over.
+void tst_Simulation::stateSurvivesARestart()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    Database db(dir.filePath(QStringLiteral("network.sqlite")));
+    SchemaMigrator migrator(db, migrations());
+    migrator.migrate();
+    DemoSeeder(db, PasswordHasher(1000)).seed(0, migrator.currentVersion(), QStringLiteral("pw"));
+    GameServerStore store(db);
+
+    {
+        NetworkSimulation network(store.load(), players(10), settings());
+        network.setPowerListener([&store](const QString &id, const PowerRecord &power) { store.savePower(id, power); });
+        QCOMPARE(network.request(QStringLiteral("frostmere"), PowerAction::Start), std::nullopt);
+        QCOMPARE(network.request(QStringLiteral("skyblock"), PowerAction::Create), std::nullopt);
+        QVERIFY(network.crash(QStringLiteral("lobby")));
+        network.tick(PowerCycle::DeliveryMs + 100);
+        QCOMPARE(network.find(QStringLiteral("frostmere"))->lifecycle(), Lifecycle::Starting);
+    }
+
+    NetworkSimulation restored(store.load(), players(10), settings());
+    const auto record = [&restored](const char *id) { return restored.find(QLatin1String(id))->power().record(); };
+    QCOMPARE(record("frostmere"), (PowerRecord{Lifecycle::Starting, true, {}}));
+    QCOMPARE(record("skyblock"), (PowerRecord{Lifecycle::Creating, false, {}}));
+    QCOMPARE(record("lobby").lifecycle, Lifecycle::Failed);
+    QVERIFY(!record("lobby").failure.isEmpty());
+    restored.tick(PowerCycle::StartingMs - 100);
+    QCOMPARE(record("frostmere").lifecycle, Lifecycle::Starting);
+    restored.tick(100);
+    QCOMPARE(record("frostmere").lifecycle, Lifecycle::Running);
+    QCOMPARE(record("skyblock"), (PowerRecord{Lifecycle::Stopped, true, {}}));
+}
+
+// Everything the API shows comes out the same for the same seed, however time is ticked.
+void tst_Simulation::sameSeedSameNetwork()
+{
+    const QList<GameServerConfig> servers{agent(QStringLiteral("a"), Lifecycle::Running, 6),
+                                          agent(QStringLiteral("b"), Lifecycle::Stopped),
+                                          agent(QStringLiteral("c"), Lifecycle::Running, 2)};
+    const auto run = [&servers](quint32 seed, qint64 pieceMs) {
+        SimulationSettings chosen = settings(seed);
+        chosen.crashes = true;
+        NetworkSimulation network(servers, players(25), chosen);
+        QByteArray trace;
+        for (qint64 elapsed = pieceMs; elapsed <= 20 * 60000; elapsed += pieceMs) {
+            network.tick(pieceMs);
+            if (elapsed % 60000 == 0)
+                network.request(QStringLiteral("b"), elapsed % 120000 ? PowerAction::Start : PowerAction::Stop);
+            if (elapsed % 30000 == 0) {
+                for (const SimulatedServer *server : network.servers())
+                    trace += QJsonDocument(GameServerJson::detail(*server, {})).toJson(QJsonDocument::Compact);
+            }
+        }
+        return trace;
+    };
+    const QByteArray first = run(11, 1000);
+    QCOMPARE(run(11, 1000), first);
+    QCOMPARE(run(11, 250), first);
+    QVERIFY(run(12, 1000) != first);
+}
+
+QTEST_GUILESS_MAIN(tst_Simulation)
+#include "tst_Simulation.moc"

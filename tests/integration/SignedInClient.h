@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ApiClient.h"
+#include "Clock.h"
+#include "DevServerProcess.h"
+#include "StaffSession.h"
+#include "Transport.h"
+
+#include <QtTest>
+
+// The client's real core, signed in to a running development server.
+struct SignedInClient
+{
+    explicit SignedInClient(const DevServerProcess &server, const QString &login = QStringLiteral("admin"))
+        : api(ApiOrigin::parse(server.origin()), transport, clock), session(api, clock)
+    {
+        session.setLogin(login);
+        session.setPassword(DevServerProcess::demoPassword());
+        session.signIn();
+        signedIn = QTest::qWaitFor([this] { return !session.isBusy(); }, 20000) && session.isSignedIn();
+    }
+
+    RealClock clock;
+    NetworkTransport transport;
+    ApiClient api;
+    StaffSession session;
+    bool signedIn = false;
+};

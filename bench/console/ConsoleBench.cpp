@@ -73,7 +73,8 @@ struct Run : SignedInFixture
             window.show();
             console = &panel->console();
         } else {
-            ownConsole = std::make_unique<ServerConsole>(session, api, clock, QStringLiteral("lobby-1"), true, true);
+            ownConsole = std::make_unique<ServerConsole>(session, api, clock, QStringLiteral("lobby-1"), true, true,
+                                                         QLocale::system());
             console = ownConsole.get();
         }
     }

@@ -54,7 +54,8 @@ ApiResult interpret(const ApiRequest &request, const HttpAnswer &answer)
     const bool success = answer.status >= 200 && answer.status <= 299;
     if (success && !request.readsAnswer)
         return result;
-    if (success && answer.status == 204) {
+    // A rule that parses the body first wants JSON even with 204.
+    if (success && answer.status == 204 && request.rule.body != FailureRule::Body::ErrorParsedFirst) {
         result.noContent = true;
         return result;
     }

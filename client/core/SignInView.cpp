@@ -53,6 +53,7 @@ SignInView::SignInView(StaffSession &session, QWidget *parent)
 
     m_error->setObjectName(QStringLiteral("SignInError"));
     m_error->setWordWrap(true);
+    m_error->setTextFormat(Qt::PlainText);
     m_error->setAccessibleDescription(tr("Alert"));
 
     m_button->setObjectName(QStringLiteral("SignInButton"));

@@ -16,6 +16,7 @@ namespace {
 QLabel *label(const QString &text, const QString &objectName)
 {
     auto *result = new ElidedLabel(text);
+    result->setTextFormat(Qt::PlainText);
     result->setObjectName(objectName);
     result->setAttribute(Qt::WA_TransparentForMouseEvents);
     return result;

@@ -11,6 +11,7 @@ namespace {
 
 constexpr qsizetype BlockBytes = 1024 * 1024;
 constexpr qint64 Unplaced = std::numeric_limits<qint64>::min();
+constexpr qint64 QuarterHourMs = 15 * 60 * 1000;
 
 QList<QStringView> splitLines(QStringView text)
 {
@@ -24,7 +25,8 @@ QList<QStringView> splitLines(QStringView text)
 
 } // namespace
 
-ConsoleLineStore::ConsoleLineStore()
+ConsoleLineStore::ConsoleLineStore(const QLocale &locale)
+    : m_locale(locale), m_plainDigits(locale.zeroDigit() == QLatin1String("0"))
 {
     replace(QStringView(), 0);
 }
@@ -71,7 +73,7 @@ void ConsoleLineStore::appendLine(QStringView text)
     QByteArray &block = blockForAppend(text.size() * 3);
     m_lines.push_back(store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text));
     if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_back({idOf(lineCount() - 1), *seconds, Unplaced});
+        m_logLines.push_back({idOf(lineCount() - 1), *seconds, Unplaced, {}});
 }
 
 void ConsoleLineStore::setLastLine(QStringView text)
@@ -82,14 +84,15 @@ void ConsoleLineStore::setLastLine(QStringView text)
     QByteArray &block = blockForAppend(text.size() * 3);
     m_lines.back() = store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text);
     if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_back({idOf(last), *seconds, Unplaced});
+        m_logLines.push_back({idOf(last), *seconds, Unplaced, {}});
 }
 
 void ConsoleLineStore::append(QStringView text, qint64 nowMs)
 {
     const QList<QStringView> pieces = splitLines(text);
     // The first piece continues the open last line.
-    setLastLine(rawLine(lineCount() - 1) + pieces.front().toString());
+    if (!pieces.front().isEmpty())
+        setLastLine(rawLine(lineCount() - 1) + pieces.front().toString());
     for (qsizetype i = 1; i < pieces.size(); ++i)
         appendLine(pieces[i]);
     placeFromEnd(nowMs);
@@ -102,7 +105,7 @@ void ConsoleLineStore::setFirstLine(QStringView text)
     QByteArray &block = blockForPrepend(text.size() * 3);
     m_lines.front() = store(block, m_firstBlockId, text);
     if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_front({m_firstId, *seconds, Unplaced});
+        m_logLines.push_front({m_firstId, *seconds, Unplaced, {}});
 }
 
 void ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
@@ -121,7 +124,7 @@ void ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
         m_lines.push_front(store(block, m_firstBlockId, pieces[i]));
         --m_firstId;
         if (const auto seconds = MinecraftTimestamps::logLineSeconds(pieces[i])) {
-            m_logLines.push_front({m_firstId, *seconds, Unplaced});
+            m_logLines.push_front({m_firstId, *seconds, Unplaced, {}});
             ++frontLogLines;
         }
     }
@@ -136,7 +139,7 @@ void ConsoleLineStore::placeFromEnd(qint64 nowMs)
         // An unchanged placement leaves every line above it as it was.
         if (placed == it->placedMs)
             return;
-        it->placedMs = placed;
+        setPlaced(*it, placed);
         reference = placed;
     }
 }
@@ -146,8 +149,35 @@ void ConsoleLineStore::placeFront(int prependedLogLines, qint64 nowMs)
     const size_t count = size_t(prependedLogLines);
     qint64 reference = count < m_logLines.size() ? m_logLines[count].placedMs : nowMs;
     for (size_t i = count; i-- > 0;) {
-        m_logLines[i].placedMs = MinecraftTimestamps::place(reference, m_logLines[i].seconds);
+        setPlaced(m_logLines[i], MinecraftTimestamps::place(reference, m_logLines[i].seconds));
         reference = m_logLines[i].placedMs;
+    }
+}
+
+void ConsoleLineStore::setPlaced(LogLine &entry, qint64 placedMs)
+{
+    entry.placedMs = placedMs;
+    if (!m_plainDigits) {
+        // A locale whose digits do not fit eight bytes falls back to plain digits.
+        const QByteArray shown = MinecraftTimestamps::localTime(placedMs, m_locale).toUtf8();
+        if (shown.size() == 8) {
+            std::copy_n(shown.constData(), 8, entry.shown);
+            return;
+        }
+    }
+    // Time-zone offsets change at most every quarter of an hour, so one lookup serves many lines.
+    const qint64 quarter = placedMs / QuarterHourMs - (placedMs % QuarterHourMs < 0 ? 1 : 0);
+    if (quarter != m_offsetQuarter) {
+        m_offsetQuarter = quarter;
+        m_offsetSeconds = QDateTime::fromMSecsSinceEpoch(quarter * QuarterHourMs).offsetFromUtc();
+    }
+    const qint64 seconds = ((placedMs / 1000 + m_offsetSeconds) % 86400 + 86400) % 86400;
+    const int parts[] = {int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)};
+    for (int i = 0; i < 3; ++i) {
+        entry.shown[i * 3] = char('0' + parts[i] / 10);
+        entry.shown[i * 3 + 1] = char('0' + parts[i] % 10);
+        if (i < 2)
+            entry.shown[i * 3 + 2] = ':';
     }
 }
 
@@ -165,11 +195,12 @@ const ConsoleLineStore::LogLine *ConsoleLineStore::logLineOf(int index) const
     return it != m_logLines.end() && it->id == id ? &*it : nullptr;
 }
 
-QString ConsoleLineStore::displayLine(int index, const QLocale &locale) const
+QString ConsoleLineStore::displayLine(int index) const
 {
-    const QString raw = rawLine(index);
-    const LogLine *entry = logLineOf(index);
-    return entry ? MinecraftTimestamps::withLocalTime(raw, entry->placedMs, locale) : raw;
+    QString line = rawLine(index);
+    if (const LogLine *entry = logLineOf(index))
+        line.replace(1, 8, QLatin1String(entry->shown, 8));
+    return line;
 }
 
 int ConsoleLineStore::lineLength(int index) const
@@ -177,12 +208,12 @@ int ConsoleLineStore::lineLength(int index) const
     return int(m_lines[size_t(index)].length);
 }
 
-QString ConsoleLineStore::displayText(const QLocale &locale) const
+QString ConsoleLineStore::displayText() const
 {
     QStringList lines;
     lines.reserve(lineCount());
     for (int i = 0; i < lineCount(); ++i)
-        lines.append(displayLine(i, locale));
+        lines.append(displayLine(i));
     return lines.join(QLatin1Char('\n'));
 }
 

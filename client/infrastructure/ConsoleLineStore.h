@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <limits>
 
 // All console output of a panel, kept compact: UTF-8 text in blocks, one offset per line,
 // and for each Minecraft log line its UTC time of day and the moment it was placed on.
@@ -14,7 +15,8 @@
 class ConsoleLineStore
 {
 public:
-    ConsoleLineStore();
+    // Log line times are shown in this locale.
+    explicit ConsoleLineStore(const QLocale &locale);
 
     void replace(QStringView text, qint64 nowMs);
     void append(QStringView text, qint64 nowMs);
@@ -24,11 +26,11 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     QString rawLine(int index) const;
     // The line with a log line's time shown in local time.
-    QString displayLine(int index, const QLocale &locale) const;
+    QString displayLine(int index) const;
     int lineLength(int index) const;
     bool isEmpty() const { return lineCount() == 1 && m_lines.front().bytes == 0; }
     // The whole display text, joined with line breaks.
-    QString displayText(const QLocale &locale) const;
+    QString displayText() const;
     qint64 heldBytes() const;
 
 private:
@@ -44,6 +46,7 @@ private:
         qint64 id;       // stable across prepends: index + the id of the first line
         int seconds;
         qint64 placedMs;
+        char shown[8];   // the local "HH:mm:ss" of placedMs, formatted once when placed
     };
 
     QByteArray &blockForAppend(qsizetype bytes);
@@ -61,7 +64,12 @@ private:
     void placeFromEnd(qint64 nowMs);
     // Places the log lines of a block just put in front, continuing the chain above the old first log line.
     void placeFront(int prependedLogLines, qint64 nowMs);
+    void setPlaced(LogLine &entry, qint64 placedMs);
 
+    QLocale m_locale;
+    bool m_plainDigits;          // the locale writes times with the digits 0 to 9
+    qint64 m_offsetQuarter = std::numeric_limits<qint64>::min();
+    int m_offsetSeconds = 0;     // the local offset from UTC in that quarter hour
     std::deque<QByteArray> m_blocks;
     qint64 m_firstBlockId = 0; // block id of m_blocks.front()
     std::deque<Line> m_lines;

@@ -34,6 +34,7 @@ InstancePanel::InstancePanel(ServerDetail &detail, QWidget *parent)
     auto *playersHeading = new QLabel(tr("Connected players"));
     playersHeading->setObjectName(QStringLiteral("SmallStrong"));
     body()->addWidget(playersHeading);
+    m_players->setTextFormat(Qt::PlainText);
     body()->addWidget(m_players);
     m_playersNote->setObjectName(QStringLiteral("MutedText"));
     body()->addWidget(m_playersNote);

@@ -18,6 +18,7 @@ PlayersPanel::PlayersPanel(ServerDetail &detail, QWidget *parent)
     auto *icon = new QLabel;
     icon->setPixmap(Icons::pixmap(QStringLiteral("people"), 16, Theme::Muted, 2.0));
     addHeadingWidget(icon);
+    m_players->setTextFormat(Qt::PlainText);
     body()->addWidget(m_players);
     m_note->setObjectName(QStringLiteral("MutedText"));
     body()->addWidget(m_note);

@@ -16,6 +16,7 @@ QLabel *passive(const QString &objectName)
 {
     auto *label = new QLabel;
     label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

@@ -18,9 +18,9 @@ bool isBlank(const QString &text)
 } // namespace
 
 ServerConsole::ServerConsole(StaffSession &session, ApiClient &api, Clock &clock, const QString &id,
-                             bool outputAllowed, bool isOperator, QObject *parent)
+                             bool outputAllowed, bool isOperator, const QLocale &locale, QObject *parent)
     : QObject(parent), m_session(session), m_api(api), m_clock(clock), m_id(id), m_outputAllowed(outputAllowed),
-      m_isOperator(isOperator)
+      m_isOperator(isOperator), m_output(locale), m_preview(locale)
 {
     using Refresh = PeriodicRefresh;
     m_outputLoop = new Refresh(clock, OutputPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
@@ -119,13 +119,12 @@ void ServerConsole::applyRead(const QJsonObject &reply)
         next.start = m_snapshot->start;
         m_snapshot = next;
         m_errorText.clear();
-        const int firstChanged = m_output.lineCount() - 1;
         // The text is converted only when it changes.
         if (!output.isEmpty())
             m_output.append(output, nowMs());
         Q_EMIT changed();
         if (!output.isEmpty() && showsStream())
-            Q_EMIT displayChanged(DisplayChange::Appended, firstChanged);
+            Q_EMIT displayChanged(DisplayChange::Appended, 0);
         return;
     }
     m_snapshot = next;

@@ -37,8 +37,9 @@ public:
         bool canSend = false;
     };
 
+    // Times are shown in the locale given.
     ServerConsole(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, bool outputAllowed,
-                  bool isOperator, QObject *parent = nullptr);
+                  bool isOperator, const QLocale &locale, QObject *parent = nullptr);
 
     // The preview from a detail record: its last console lines, or its player events newest first.
     static QString previewText(const QJsonObject &record, const QLocale &locale);
@@ -78,8 +79,8 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The output area's text changed. Appended: lines from the index given on are new or
-    // grew. Prepended: that many lines were put in front. Replaced: everything changed.
+    // The output area's text changed. Appended: lines were added at the end, and the last
+    // line may have grown. Prepended: that many lines were put in front. Replaced: all of it.
     void displayChanged(ServerConsole::DisplayChange change, int lines);
 
 private:

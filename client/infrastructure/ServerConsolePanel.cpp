@@ -37,18 +37,18 @@ public:
         const int count = store.lineCount();
         return count > 0 && store.lineLength(count - 1) == 0 ? count - 1 : count;
     }
-    QString line(int index) const override { return m_console.display().displayLine(index, m_locale); }
+    QString line(int index) const override { return m_console.display().displayLine(index); }
     int lineLength(int index) const override { return m_console.display().lineLength(index); }
 
 private:
     const ServerConsole &m_console;
-    const QLocale m_locale = QLocale::system();
 };
 
 ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Clock &clock, ServerDetail &detail,
                                        QWidget *parent)
     : Card(tr("Server console"), parent), m_detail(detail),
-      m_console(new ServerConsole(session, api, clock, detail.id(), detail.canReadLogs(), detail.isOperator(), this)),
+      m_console(new ServerConsole(session, api, clock, detail.id(), detail.canReadLogs(), detail.isOperator(),
+                                  QLocale::system(), this)),
       m_source(std::make_unique<DisplaySource>(*m_console)), m_badge(new StatusBadge), m_noAccess(new QLabel),
       m_allowed(new QWidget), m_loadEarlier(new QPushButton(tr("Load earlier output"))),
       m_follow(new QCheckBox(tr("Follow output"))), m_retention(new QLabel), m_previewNote(new QLabel),
@@ -179,6 +179,7 @@ void ServerConsolePanel::render()
 
 void ServerConsolePanel::showDisplayChange(int change, int lines)
 {
+    const int shownBefore = std::exchange(m_shownLines, m_source->lineCount());
     switch (ServerConsole::DisplayChange(change)) {
     case ServerConsole::DisplayChange::PreviewReplaced:
         m_output->reset();
@@ -187,7 +188,8 @@ void ServerConsolePanel::showDisplayChange(int change, int lines)
         m_output->reset();
         break;
     case ServerConsole::DisplayChange::Appended:
-        m_output->linesAppended(qMin(lines, m_source->lineCount()));
+        // The view measures the lines from the first new one on, and the line before it.
+        m_output->linesAppended(shownBefore);
         break;
     case ServerConsole::DisplayChange::Prepended: {
         // The lines that were in view stay where they are on screen.

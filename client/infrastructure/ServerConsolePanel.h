@@ -59,4 +59,5 @@ private:
     QLabel *m_hint = nullptr;
     AlertLine *m_status = nullptr;
     bool m_followShown = true;
+    int m_shownLines = 0; // the lines the output area was last told about
 };

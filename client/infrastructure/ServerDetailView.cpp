@@ -79,6 +79,8 @@ QWidget *ServerDetailView::headPanel()
     m_address = new QLabel;
     m_address->setObjectName(QStringLiteral("Code"));
     m_address->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    for (QLabel *label : {m_kind, m_name, m_address})
+        label->setTextFormat(Qt::PlainText);
     titles->addWidget(m_kind);
     titles->addWidget(m_name);
     titles->addWidget(m_address, 0, Qt::AlignLeft);

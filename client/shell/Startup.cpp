@@ -62,7 +62,9 @@ int runKeldrown(int argc, char **argv, const StartupInstrument *instrument)
     QApplication::setApplicationName(context.identity.productName);
     QApplication::setApplicationVersion(context.identity.version);
     QApplication::setOrganizationName(context.identity.organisation);
-    QApplication app(argc, argv);
+    // The program takes no arguments: none of them reaches Qt's own options either.
+    int applicationArgc = qMin(argc, 1);
+    QApplication app(applicationArgc, argv);
     QGuiApplication::setDesktopFileName(context.identity.applicationId);
     QApplication::setWindowIcon(programIcon());
     Theme::apply(app);

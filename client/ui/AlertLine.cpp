@@ -5,6 +5,7 @@
 AlertLine::AlertLine(Kind kind, QWidget *parent) : QLabel(parent), m_kind(kind)
 {
     setObjectName(kind == Kind::Alert ? QStringLiteral("AlertLine") : QStringLiteral("StatusLine"));
+    setTextFormat(Qt::PlainText); // messages come from the server
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     hide();

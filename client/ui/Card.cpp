@@ -29,6 +29,7 @@ QLabel *Card::addText(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("MutedText"));
+    label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     m_body->addWidget(label);
     return label;

@@ -675,17 +675,19 @@ void ConsoleOutputView::timerEvent(QTimerEvent *event)
 
 void ConsoleOutputView::contextMenuEvent(QContextMenuEvent *event)
 {
-    QMenu menu(this);
-    const auto addCommand = [&menu, this](const QString &text, QKeySequence::StandardKey key, bool enabled,
-                                          auto slot) {
-        QAction *action = menu.addAction(text);
+    // On the heap and not run modally: the view may be destroyed while the menu is open.
+    auto *menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const auto addCommand = [menu, this](const QString &text, QKeySequence::StandardKey key, bool enabled,
+                                         auto slot) {
+        QAction *action = menu->addAction(text);
         action->setShortcut(key);
         action->setEnabled(enabled);
         connect(action, &QAction::triggered, this, slot);
     };
     addCommand(tr("Copy"), QKeySequence::Copy, hasSelection(), &ConsoleOutputView::copy);
     addCommand(tr("Select All"), QKeySequence::SelectAll, m_layout.lineCount() > 0, &ConsoleOutputView::selectAll);
-    menu.exec(event->globalPos());
+    menu->popup(event->globalPos());
 }
 
 void ConsoleOutputView::paintEvent(QPaintEvent *event)

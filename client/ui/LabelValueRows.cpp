@@ -21,6 +21,7 @@ void LabelValueRows::addLabel(const QString &label)
         m_grid->addWidget(rule, row++, 0, 1, 2);
     }
     auto *name = new QLabel(label);
+    name->setTextFormat(Qt::PlainText);
     name->setObjectName(QStringLiteral("MutedText"));
     if (m_ruled)
         name->setMinimumHeight(38);
@@ -48,6 +49,7 @@ void LabelValueRows::setRows(const QList<QPair<QString, QString>> &rows)
         m_rows.clear();
         for (const auto &row : rows) {
             auto *value = new QLabel;
+            value->setTextFormat(Qt::PlainText);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
             addRow(row.first, value);
         }

@@ -23,6 +23,7 @@ MetricTile::MetricTile(const QString &label, const QString &iconName, QWidget *p
     }
     body()->addLayout(top);
     m_value->setObjectName(QStringLiteral("MetricValue"));
+    m_value->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("SmallMuted"));
     body()->addWidget(m_value);
     body()->addWidget(m_note);

@@ -13,6 +13,7 @@ StatusBadge::StatusBadge(QWidget *parent) : QFrame(parent), m_dot(new QLabel), m
     m_dot->setObjectName(QStringLiteral("StatusDot"));
     m_dot->setFixedSize(7, 7);
     m_text->setObjectName(QStringLiteral("StatusText"));
+    m_text->setTextFormat(Qt::PlainText);
     layout->addWidget(m_dot);
     layout->addWidget(m_text);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);

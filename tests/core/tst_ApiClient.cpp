@@ -239,6 +239,9 @@ private Q_SLOTS:
         QTest::newRow("parsed first non-json body")
             << parsedFirst << 500 << QByteArray("oops") << Failure::Kind::Malformed
             << "Unreadable answer: The API server sent an answer that is not valid JSON.";
+        QTest::newRow("parsed first wants json even with 204")
+            << parsedFirst << 204 << QByteArray() << Failure::Kind::Malformed
+            << "Unreadable answer: The API server sent an answer that is not valid JSON.";
         QTest::newRow("fixed text") << FailureRule::fixed(QStringLiteral("Logout failed")) << 503 << withError
                                     << Failure::Kind::Status << "Error: Logout failed";
     }
@@ -256,7 +259,8 @@ private Q_SLOTS:
         std::optional<ApiResult> result;
         api.send(request, this, [&](const ApiResult &r) { result = r; });
         transport.pending()->reply(status, body);
-        QVERIFY(result && !result->ok());
+        QVERIFY(result);
+        QVERIFY(!result->ok());
         QTEST(result->failure->kind, "kind");
         QTEST(result->failure->fullText(), "fullText");
     }

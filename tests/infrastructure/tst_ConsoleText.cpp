@@ -83,12 +83,12 @@ private Q_SLOTS:
 
     void storeJoinsLines()
     {
-        ConsoleLineStore store;
+        ConsoleLineStore store(Gb);
         QVERIFY(store.isEmpty());
         store.replace(u"alpha\nbe", 0);
         store.append(u"ta\ngamma\n", 0);
         store.prepend(u"zero\nx", 0);
-        QCOMPARE(store.displayText(Gb), QStringLiteral("zero\nxalpha\nbeta\ngamma\n"));
+        QCOMPARE(store.displayText(), QStringLiteral("zero\nxalpha\nbeta\ngamma\n"));
         QCOMPARE(store.lineCount(), 5);
         QCOMPARE(store.lineLength(1), 6);
         store.replace(u"ünïcødé ✓", 0);
@@ -118,7 +118,7 @@ private Q_SLOTS:
             // Start somewhere in the middle, then grow at both ends in random chunks.
             qsizetype begin = full.size() / 2;
             qsizetype end = begin;
-            ConsoleLineStore store;
+            ConsoleLineStore store(Gb);
             store.replace(QStringView(full).mid(begin, 0), now);
             while (begin > 0 || end < full.size()) {
                 now += random.bounded(4000);
@@ -133,7 +133,7 @@ private Q_SLOTS:
                     begin -= take;
                 }
                 const QString expected = MinecraftTimestamps::convert(full.mid(begin, end - begin), now, Gb);
-                QCOMPARE(store.displayText(Gb), expected);
+                QCOMPARE(store.displayText(), expected);
             }
         }
     }

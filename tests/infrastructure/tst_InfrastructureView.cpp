@@ -51,9 +51,10 @@ private Q_SLOTS:
         SignedInFixture f;
         InfrastructureView view(QStringLiteral("servers"), {}, f.session, f.api, f.clock);
         view.show();
-        f.transport.pending(QStringLiteral("/staff/game/servers"))->reply(403, R"({"error":"Not allowed here"})");
-        auto *error = findByName<QLabel>(view, QStringLiteral("Not allowed here"));
+        f.transport.pending(QStringLiteral("/staff/game/servers"))->reply(403, R"({"error":"<b>Not</b> allowed here"})");
+        auto *error = findByName<QLabel>(view, QStringLiteral("<b>Not</b> allowed here"));
         QVERIFY(error && error->isVisible());
+        QCOMPARE(error->textFormat(), Qt::PlainText); // the server's words, shown as they are
         QVERIFY(!findByName<QPushButton>(view, QStringLiteral("Create server"))->isVisible());
         QVERIFY(findByName<QPushButton>(view, QStringLiteral("Tarnhol Core"))->isVisible());
     }

@@ -24,14 +24,14 @@ struct Fixture
 {
     explicit Fixture(bool outputAllowed = true, bool isOperator = true)
         : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock), session(api, clock),
-          console(session, api, clock, QStringLiteral("lobby-1"), outputAllowed, isOperator)
+          console(session, api, clock, QStringLiteral("lobby-1"), outputAllowed, isOperator, Gb)
     {
     }
 
     ScriptedCall *read() { return transport.pending(QStringLiteral("/console")); }
     ScriptedCall *command() { return transport.pending(QStringLiteral("/console/commands")); }
     ScriptedCall *status() { return transport.pending(QStringLiteral("/console/commands/cmd-1")); }
-    QString shown() const { return console.display().displayText(Gb); }
+    QString shown() const { return console.display().displayText(); }
     static QUrlQuery query(ScriptedCall *call) { return QUrlQuery(call->request.url); }
 
     // Runs one tick of the output loop and answers its read.

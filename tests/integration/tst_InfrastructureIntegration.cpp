@@ -74,14 +74,14 @@ private Q_SLOTS:
         const QString id = firstServerWith(directory, "lifecycle", "running");
         QVERIFY(!id.isEmpty());
 
-        ServerConsole console(admin.session, admin.api, admin.clock, id, true, true);
+        ServerConsole console(admin.session, admin.api, admin.clock, id, true, true, QLocale::c());
         QVERIFY(QTest::qWaitFor([&] { return console.isCommandInputEnabled(); }, 10000));
         QCOMPARE(console.badgeText(), QStringLiteral("Live"));
         console.setCommandText(QStringLiteral("say hello"));
         console.sendCommand();
         QVERIFY(QTest::qWaitFor([&] { return console.commandStatus() == QLatin1String("Minecraft executed the command."); },
                                 15000));
-        QVERIFY(QTest::qWaitFor([&] { return console.display().displayText(QLocale::c()).contains(QLatin1String("hello")); },
+        QVERIFY(QTest::qWaitFor([&] { return console.display().displayText().contains(QLatin1String("hello")); },
                                 10000));
     }
 

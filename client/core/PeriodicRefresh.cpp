@@ -15,6 +15,16 @@ void PeriodicRefresh::Run::track(const RequestHandle &handle)
     m_state->handles.append(handle);
 }
 
+void PeriodicRefresh::Run::send(ApiClient &api, const ApiRequest &request, QObject *context,
+                                std::function<void(const ApiResult &)> completion)
+{
+    track(api.send(request, context, [run = *this, completion = std::move(completion)](const ApiResult &result) mutable {
+        run.finish();
+        if (run.isCurrent())
+            completion(result);
+    }));
+}
+
 void PeriodicRefresh::Run::finish()
 {
     if (m_state->finished)

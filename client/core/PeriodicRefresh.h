@@ -26,6 +26,10 @@ public:
     {
     public:
         void track(const RequestHandle &handle);
+        // Sends the run's last request: when it completes the run is finished, and the
+        // completion is called only while the run is current.
+        void send(ApiClient &api, const ApiRequest &request, QObject *context,
+                  std::function<void(const ApiResult &)> completion);
         void finish();
         // False once the refresh was stopped or restarted after this run began:
         // its result must not be applied.

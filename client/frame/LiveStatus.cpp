@@ -40,15 +40,12 @@ LiveStatus::LiveStatus(StaffSession &session, ApiClient &api, Clock &clock, QObj
             }
             const auto overview = statusRequest(QStringLiteral("/staff/overview"), m_session.token(),
                                                 ApiCheckTimeoutMs, FailureRule::Body::StatusFirst);
-            run.track(m_api.send(overview, this, [this, run](const ApiResult &result) mutable {
-                if (run.isCurrent()) {
-                    if (result.ok() && result.body.isObject())
-                        setConnection(Connection::Connected, result.body.toObject());
-                    else
-                        setConnection(Connection::Disconnected, std::nullopt);
-                }
-                run.finish();
-            }));
+            run.send(m_api, overview, this, [this](const ApiResult &result) {
+                if (result.ok() && result.body.isObject())
+                    setConnection(Connection::Connected, result.body.toObject());
+                else
+                    setConnection(Connection::Disconnected, std::nullopt);
+            });
         }));
     }, this);
 
@@ -56,11 +53,9 @@ LiveStatus::LiveStatus(StaffSession &session, ApiClient &api, Clock &clock, QObj
                                    Refresh::Leaving::Cancel, [this](Refresh::Run run) {
         const auto request = statusRequest(QStringLiteral("/staff/game/server"), m_session.token(),
                                            GameServerTimeoutMs, FailureRule::Body::StatusFirst);
-        run.track(m_api.send(request, this, [this, run](const ApiResult &result) mutable {
-            if (run.isCurrent())
-                setGameServer(result.ok() && result.body.isObject() ? result.body.toObject() : Unavailable);
-            run.finish();
-        }));
+        run.send(m_api, request, this, [this](const ApiResult &result) {
+            setGameServer(result.ok() && result.body.isObject() ? result.body.toObject() : Unavailable);
+        });
     }, this);
 
     restart();

@@ -28,15 +28,14 @@ ServerConsole::ServerConsole(StaffSession &session, ApiClient &api, Clock &clock
         QList<QPair<QString, QString>> query;
         if (m_cursor)
             query = {{QStringLiteral("stream"), m_cursor->first}, {QStringLiteral("after"), QString::number(m_cursor->second)}};
-        run.track(m_api.send(consoleRead(query), this, [this, run](const ApiResult &result) mutable {
-            run.finish();
+        run.send(m_api, consoleRead(query), this, [this](const ApiResult &result) {
             if (result.ok()) {
                 applyRead(result.body.toObject());
             } else {
                 m_errorText = GameServerRequests::failureText(*result.failure, tr("Console unavailable"));
                 Q_EMIT changed();
             }
-        }));
+        });
     }, this);
 
     m_confirmLoop = new Refresh(clock, ConfirmPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
@@ -44,15 +43,12 @@ ServerConsole::ServerConsole(StaffSession &session, ApiClient &api, Clock &clock
         const auto request = GameServerRequests::request(
             GameServerRequests::serverPath(m_id, QStringLiteral("/console/commands/") + m_pendingCommand),
             m_session.token(), ConfirmTimeoutMs);
-        run.track(m_api.send(request, this, [this, run](const ApiResult &result) mutable {
-            run.finish();
-            if (!run.isCurrent())
-                return;
+        run.send(m_api, request, this, [this](const ApiResult &result) {
             if (result.ok())
                 applyStatus(result.body.toObject().value(QLatin1String("status")).toString());
             else
                 finishCommand(GameServerRequests::failureText(*result.failure, tr("Command status unavailable")));
-        }));
+        });
     }, this);
 
     if (m_outputAllowed)

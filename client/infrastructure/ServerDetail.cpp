@@ -16,8 +16,7 @@ ServerDetail::ServerDetail(StaffSession &session, ApiClient &api, Clock &clock, 
                          [this](Refresh::Run run) {
         const auto request = GameServerRequests::request(GameServerRequests::serverPath(m_id), m_session.token(),
                                                          TimeoutMs);
-        run.track(m_api.send(request, this, [this, run](const ApiResult &result) mutable {
-            run.finish();
+        run.send(m_api, request, this, [this](const ApiResult &result) {
             if (result.ok()) {
                 if (!m_errorText.isEmpty())
                     ++m_contentGeneration;
@@ -27,7 +26,7 @@ ServerDetail::ServerDetail(StaffSession &session, ApiClient &api, Clock &clock, 
                 m_errorText = GameServerRequests::failureText(*result.failure, tr("Server data unavailable"));
             }
             Q_EMIT changed();
-        }));
+        });
     }, this);
     m_poll->start();
 }

@@ -14,8 +14,7 @@ ServerDirectory::ServerDirectory(StaffSession &session, ApiClient &api, Clock &c
                              [this](Refresh::Run run) {
         const auto request = GameServerRequests::request(QStringLiteral("/staff/game/servers"), m_session.token(),
                                                          TimeoutMs);
-        run.track(m_api.send(request, this, [this, run](const ApiResult &result) mutable {
-            run.finish();
+        run.send(m_api, request, this, [this](const ApiResult &result) {
             if (result.ok()) {
                 const QJsonObject body = result.body.toObject();
                 m_servers = body.value(QLatin1String("servers")).toArray();
@@ -26,7 +25,7 @@ ServerDirectory::ServerDirectory(StaffSession &session, ApiClient &api, Clock &c
                 m_errorText = GameServerRequests::failureText(*result.failure, tr("Server data unavailable"));
             }
             Q_EMIT changed();
-        }));
+        });
     }, this);
     followScreen();
 }

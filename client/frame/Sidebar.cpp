@@ -3,6 +3,7 @@
 #include "ElidedLabel.h"
 #include "Icons.h"
 #include "NavButton.h"
+#include "StyledButton.h"
 #include "Theme.h"
 #include "Workspace.h"
 
@@ -68,10 +69,8 @@ Sidebar::Sidebar(Workspace &workspace, QWidget *parent)
     }
     m_layout->addStretch();
 
-    auto *help = new QPushButton(Icons::icon(QStringLiteral("help"), Theme::Muted), tr("Help && documentation"));
-    help->setObjectName(QStringLiteral("SidebarLink"));
-    help->setAccessibleName(tr("Help & documentation"));
-    help->setCursor(Qt::PointingHandCursor);
+    auto *help = styledButton(tr("Help && documentation"), QStringLiteral("SidebarLink"),
+                              Icons::icon(QStringLiteral("help"), Theme::Muted));
     connect(help, &QPushButton::clicked, &workspace, &Workspace::showHelp);
     m_layout->addWidget(help);
     m_layout->addWidget(accountMenu());
@@ -121,14 +120,11 @@ QWidget *Sidebar::accountMenu()
     auto *layout = new QVBoxLayout(m_menu);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(2);
-    auto *settings = new QPushButton(Icons::icon(QStringLiteral("gear"), Theme::Muted), tr("Account settings"));
-    m_signOut = new QPushButton(Icons::icon(QStringLiteral("sign-out"), Theme::Muted), tr("Sign out"));
-    for (QPushButton *item : {settings, m_signOut}) {
-        item->setObjectName(QStringLiteral("MenuItem"));
-        item->setAccessibleName(item->text());
-        item->setCursor(Qt::PointingHandCursor);
-        layout->addWidget(item);
-    }
+    auto *settings = styledButton(tr("Account settings"), QStringLiteral("MenuItem"),
+                                  Icons::icon(QStringLiteral("gear"), Theme::Muted));
+    m_signOut = styledButton(tr("Sign out"), QStringLiteral("MenuItem"), Icons::icon(QStringLiteral("sign-out"), Theme::Muted));
+    layout->addWidget(settings);
+    layout->addWidget(m_signOut);
     connect(settings, &QPushButton::clicked, &m_workspace, &Workspace::openAccountSettings);
     connect(m_signOut, &QPushButton::clicked, &m_workspace, &Workspace::signOut);
     m_menu->hide();
@@ -137,10 +133,9 @@ QWidget *Sidebar::accountMenu()
 
 QWidget *Sidebar::accountButton()
 {
-    auto *button = new QPushButton;
-    button->setObjectName(QStringLiteral("AccountButton"));
+    // The account button shows its text through its own layout; its name is "Account".
+    auto *button = styledButton(QString(), QStringLiteral("AccountButton"));
     button->setAccessibleName(tr("Account"));
-    button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(48);
     auto *layout = new QHBoxLayout(button);
     layout->setContentsMargins(8, 6, 8, 6);

@@ -7,6 +7,7 @@
 #include "LiveStatus.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
+#include "StyledButton.h"
 #include "Theme.h"
 #include "Workspace.h"
 
@@ -115,10 +116,7 @@ QWidget *WorkspaceFrame::header()
     noticesPlace->setObjectName(QStringLiteral("NoticesPlace"));
     layout->addWidget(noticesPlace);
 
-    auto *news = new QPushButton(tr("News"));
-    news->setObjectName(QStringLiteral("HeaderButton"));
-    news->setAccessibleName(news->text());
-    news->setCursor(Qt::PointingHandCursor);
+    auto *news = styledButton(tr("News"), QStringLiteral("HeaderButton"));
     connect(news, &QPushButton::clicked, m_workspace, [this] { m_workspace->open(PageTable::News); });
     layout->addWidget(news);
 
@@ -150,10 +148,8 @@ QWidget *WorkspaceFrame::pageHeading()
     titles->addWidget(m_title);
     titles->addWidget(m_description);
     layout->addLayout(titles, 1);
-    auto *refresh = new QPushButton(Icons::icon(QStringLiteral("refresh"), Theme::MainText), tr("Refresh"));
-    refresh->setObjectName(QStringLiteral("SecondaryButton"));
-    refresh->setAccessibleName(refresh->text());
-    refresh->setCursor(Qt::PointingHandCursor);
+    auto *refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"),
+                                 Icons::icon(QStringLiteral("refresh"), Theme::MainText));
     connect(refresh, &QPushButton::clicked, m_workspace, &Workspace::refresh);
     layout->addWidget(refresh, 0, Qt::AlignVCenter);
     return m_heading;

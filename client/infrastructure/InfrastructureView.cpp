@@ -6,6 +6,7 @@
 #include "ServerDetailView.h"
 #include "ServerDirectory.h"
 #include "ServerDirectoryView.h"
+#include "StyledButton.h"
 #include "Theme.h"
 
 #include <QLabel>
@@ -65,10 +66,8 @@ void InfrastructureView::showScreen()
         m_screen = new QWidget;
         auto *layout = new QVBoxLayout(m_screen);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *back = new QPushButton(Icons::icon(QStringLiteral("arrow-left"), Theme::MainText), tr("All servers"));
-        back->setObjectName(QStringLiteral("SecondaryButton"));
-        back->setAccessibleName(back->text());
-        back->setCursor(Qt::PointingHandCursor);
+        auto *back = styledButton(tr("All servers"), QStringLiteral("SecondaryButton"),
+                                  Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
         connect(back, &QPushButton::clicked, m_directory, &ServerDirectory::showDirectory);
         layout->addWidget(back, 0, Qt::AlignLeft);
         // The host view takes the rest of this screen.

@@ -5,6 +5,7 @@
 #include "LabelValueRows.h"
 #include "PlayerList.h"
 #include "ServerDetail.h"
+#include "StyledButton.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -58,11 +59,9 @@ void InstancePanel::render()
         qDeleteAll(m_powerButtons);
         m_powerButtons.clear();
         for (const auto &button : buttons) {
-            auto *push = new QPushButton(button.label);
-            push->setObjectName(button.action == QLatin1String("stop") ? QStringLiteral("DangerButton")
-                                                                       : QStringLiteral("SecondaryButton"));
-            push->setAccessibleName(button.label);
-            push->setCursor(Qt::PointingHandCursor);
+            auto *push = styledButton(button.label, button.action == QLatin1String("stop")
+                                                        ? QStringLiteral("DangerButton")
+                                                        : QStringLiteral("SecondaryButton"));
             connect(push, &QPushButton::clicked, &m_detail,
                     [this, action = button.action] { m_detail.runPowerAction(action); });
             m_powerRow->addWidget(push);

@@ -8,6 +8,7 @@
 #include "ServerDetail.h"
 #include "StaffSession.h"
 #include "StatusBadge.h"
+#include "StyledButton.h"
 #include "Theme.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Cl
       m_console(new ServerConsole(session, api, clock, detail.id(), detail.canReadLogs(), detail.isOperator(),
                                   QLocale::system(), this)),
       m_source(std::make_unique<DisplaySource>(*m_console)), m_badge(new StatusBadge), m_noAccess(new QLabel),
-      m_allowed(new QWidget), m_loadEarlier(new QPushButton(tr("Load earlier output"))),
+      m_allowed(new QWidget), m_loadEarlier(styledButton(tr("Load earlier output"), QStringLiteral("SecondaryButton"))),
       m_follow(new QCheckBox(tr("Follow output"))), m_retention(new QLabel), m_previewNote(new QLabel),
       m_output(new ConsoleOutputView), m_error(new AlertLine)
 {
@@ -67,8 +68,6 @@ ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Cl
     allowed->setContentsMargins(0, 0, 0, 0);
     allowed->setSpacing(8);
     auto *bar = new QHBoxLayout;
-    m_loadEarlier->setObjectName(QStringLiteral("SecondaryButton"));
-    m_loadEarlier->setAccessibleName(m_loadEarlier->text());
     m_follow->setAccessibleName(m_follow->text());
     auto *localTime = new QLabel(tr("Local time"));
     localTime->setObjectName(QStringLiteral("SmallMuted"));
@@ -102,9 +101,7 @@ ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Cl
         m_command->setPlaceholderText(tr("say test"));
         m_command->setMaxLength(ServerConsole::MaxCommandLength);
         m_command->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-        m_send = new QPushButton(Icons::icon(QStringLiteral("send"), Qt::white), tr("Send"));
-        m_send->setObjectName(QStringLiteral("PrimaryButton"));
-        m_send->setAccessibleName(m_send->text());
+        m_send = styledButton(tr("Send"), QStringLiteral("PrimaryButton"), Icons::icon(QStringLiteral("send"), Qt::white));
         row->addWidget(m_command, 1);
         row->addWidget(m_send);
         form->addLayout(row);

@@ -11,6 +11,7 @@
 #include "ServerConsolePanel.h"
 #include "ServerDetail.h"
 #include "StatusBadge.h"
+#include "StyledButton.h"
 #include "Theme.h"
 
 #include <QButtonGroup>
@@ -36,10 +37,8 @@ ServerDetailView::ServerDetailView(StaffSession &session, ApiClient &api, Clock 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
-    auto *back = new QPushButton(Icons::icon(QStringLiteral("arrow-left"), Theme::MainText), tr("All servers"));
-    back->setObjectName(QStringLiteral("SecondaryButton"));
-    back->setAccessibleName(back->text());
-    back->setCursor(Qt::PointingHandCursor);
+    auto *back = styledButton(tr("All servers"), QStringLiteral("SecondaryButton"),
+                              Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
     connect(back, &QPushButton::clicked, this, &ServerDetailView::allServers);
     layout->addWidget(back, 0, Qt::AlignLeft);
     layout->addWidget(m_error);
@@ -100,14 +99,11 @@ QWidget *ServerDetailView::tabs()
     auto *label = new QLabel(tr("Server view"));
     label->setObjectName(QStringLiteral("SmallMuted"));
     row->addWidget(label);
-    m_consoleTab = new QPushButton(tr("Console"));
-    m_filesTab = new QPushButton(tr("Files"));
+    m_consoleTab = styledButton(tr("Console"), QStringLiteral("ToggleButton"));
+    m_filesTab = styledButton(tr("Files"), QStringLiteral("ToggleButton"));
     auto *group = new QButtonGroup(m_tabs);
     for (QPushButton *tab : {m_consoleTab, m_filesTab}) {
-        tab->setObjectName(QStringLiteral("ToggleButton"));
         tab->setCheckable(true);
-        tab->setAccessibleName(tab->text());
-        tab->setCursor(Qt::PointingHandCursor);
         group->addButton(tab);
         row->addWidget(tab);
     }

@@ -6,6 +6,7 @@
 #include "Icons.h"
 #include "ServerCard.h"
 #include "ServerDirectory.h"
+#include "StyledButton.h"
 #include "Theme.h"
 
 #include <QJsonObject>
@@ -15,7 +16,9 @@
 #include <QVBoxLayout>
 
 ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *parent)
-    : QWidget(parent), m_directory(directory), m_create(new QPushButton),
+    : QWidget(parent), m_directory(directory),
+      m_create(styledButton(tr("Create server"), QStringLiteral("PrimaryButton"),
+                            Icons::icon(QStringLiteral("plus"), Qt::white))),
       m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards))
 {
     auto *layout = new QVBoxLayout(this);
@@ -32,26 +35,17 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
     titles->addWidget(heading);
     titles->addWidget(subtitle);
     head->addLayout(titles, 1);
-    auto *host = new QPushButton(Icons::icon(QStringLiteral("server"), Theme::MainText), tr("Tarnhol Core"));
-    host->setObjectName(QStringLiteral("SecondaryButton"));
-    host->setAccessibleName(host->text());
-    host->setCursor(Qt::PointingHandCursor);
+    auto *host = styledButton(tr("Tarnhol Core"), QStringLiteral("SecondaryButton"),
+                              Icons::icon(QStringLiteral("server"), Theme::MainText));
     connect(host, &QPushButton::clicked, &directory, &ServerDirectory::openHost);
     head->addWidget(host, 0, Qt::AlignVCenter);
-    m_create->setText(tr("Create server"));
-    m_create->setIcon(Icons::icon(QStringLiteral("plus"), Qt::white));
-    m_create->setObjectName(QStringLiteral("PrimaryButton"));
-    m_create->setAccessibleName(m_create->text());
-    m_create->setCursor(Qt::PointingHandCursor);
     connect(m_create, &QPushButton::clicked, &directory, [&directory] { directory.setCreateFormOpen(true); });
     head->addWidget(m_create, 0, Qt::AlignVCenter);
     layout->addLayout(head);
 
     // The create form's place: its fields come with the form; "Cancel" closes it.
     auto *createCard = new Card(tr("Create server"));
-    auto *cancel = new QPushButton(tr("Cancel"));
-    cancel->setObjectName(QStringLiteral("SecondaryButton"));
-    cancel->setAccessibleName(cancel->text());
+    auto *cancel = styledButton(tr("Cancel"), QStringLiteral("SecondaryButton"));
     connect(cancel, &QPushButton::clicked, &directory, [&directory] { directory.setCreateFormOpen(false); });
     createCard->body()->addWidget(cancel, 0, Qt::AlignLeft);
     m_createPlace = createCard;

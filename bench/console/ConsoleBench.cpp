@@ -55,26 +55,23 @@ QString outputLines(qint64 first, int count)
 
 QByteArray reply(qint64 start, qint64 end, const QString &output)
 {
-    return QJsonDocument(QJsonObject{{"stream", "s1"}, {"start", start}, {"end", end}, {"oldest", 0},
-                                     {"output", output}, {"connected", true}, {"canSend", true}})
-        .toJson(QJsonDocument::Compact);
+    return Reply::ConsoleRead{QStringLiteral("s1"), start, end, output}.toJson();
 }
 
 struct Run : SignedInFixture
 {
     explicit Run(bool withPanel) : SignedInFixture({QStringLiteral("servers.manage")})
     {
-        detail = new ServerDetail(session, api, clock, QStringLiteral("lobby-1"), &window);
+        detail = new ServerDetail(context, QStringLiteral("lobby-1"), &window);
         transport.pending(QStringLiteral("/lobby-1"))->reply(200, R"({"canReadLogs":true})");
         if (withPanel) {
             window.resize(1440, 900);
-            panel = new ServerConsolePanel(session, api, clock, *detail, &window);
+            panel = new ServerConsolePanel(*detail, &window);
             panel->resize(900, 800);
             window.show();
             console = &panel->console();
         } else {
-            ownConsole = std::make_unique<ServerConsole>(session, api, clock, QStringLiteral("lobby-1"), true, true,
-                                                         QLocale::system());
+            ownConsole = std::make_unique<ServerConsole>(context, QStringLiteral("lobby-1"), true, true);
             console = ownConsole.get();
         }
     }

@@ -3,21 +3,15 @@
 #include "Clock.h"
 #include "Transport.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 namespace {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("ApiClient", text);
-}
-
 Failure malformed()
 {
-    return {Failure::Kind::Malformed, tr("The API server sent an answer that is not valid JSON."), 0};
+    return {Failure::Kind::Malformed, ApiClient::tr("The API server sent an answer that is not valid JSON."), 0};
 }
 
 std::optional<QJsonValue> parseJson(const QByteArray &body)
@@ -42,10 +36,10 @@ ApiResult interpret(const ApiRequest &request, const HttpAnswer &answer)
     switch (answer.outcome) {
     case HttpAnswer::Outcome::Unreachable:
         result.failure = Failure{Failure::Kind::Transport,
-                                 tr("The API server could not be reached (%1).").arg(answer.error), 0};
+                                 ApiClient::tr("The API server could not be reached (%1).").arg(answer.error), 0};
         return result;
     case HttpAnswer::Outcome::TooLarge:
-        result.failure = Failure{Failure::Kind::Malformed, tr("The API server's answer was too large to read."), 0};
+        result.failure = Failure{Failure::Kind::Malformed, ApiClient::tr("The API server's answer was too large to read."), 0};
         return result;
     case HttpAnswer::Outcome::Answered:
         break;
@@ -97,8 +91,9 @@ public:
             m_deadline = clock.createTimer(this);
             m_deadline->setSingleShot(true);
             connect(m_deadline, &ClockTimer::timeout, this, [this] {
+                // Completed first: the abort may report the end of the exchange synchronously.
+                complete({Failure{Failure::Kind::Timeout, ApiClient::tr("The API server did not answer in time."), 0}, {}, false});
                 m_call->abort();
-                complete({Failure{Failure::Kind::Timeout, tr("The API server did not answer in time."), 0}, {}, false});
             });
             m_deadline->start(m_request.timeoutMs);
         }
@@ -149,6 +144,11 @@ void RequestHandle::cancel()
 bool RequestHandle::isRunning() const
 {
     return !m_call.isNull();
+}
+
+QObject *RequestHandle::call() const
+{
+    return m_call.data();
 }
 
 ApiClient::ApiClient(const ApiOrigin &origin, Transport &transport, Clock &clock, QObject *parent)

@@ -43,6 +43,8 @@ public:
     explicit RequestHandle(ApiCall *call);
     void cancel();
     bool isRunning() const;
+    // The object of the request in flight; destroyed when the request has ended in any way.
+    QObject *call() const;
 
 private:
     QPointer<ApiCall> m_call;

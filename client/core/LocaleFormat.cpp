@@ -8,19 +8,10 @@ namespace {
 
 const QString Missing = QStringLiteral("—");
 
-std::optional<double> number(const QJsonValue &value)
+// Whole numbers of any finite size, without an integer cast.
+QString whole(double value)
 {
-    if (value.isDouble())
-        return value.toDouble();
-    if (value.isString()) {
-        const QString text = value.toString();
-        bool digitsOnly = !text.isEmpty();
-        for (QChar c : text)
-            digitsOnly = digitsOnly && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        if (digitsOnly)
-            return text.toDouble();
-    }
-    return std::nullopt;
+    return QString::number(value, 'f', 0);
 }
 
 } // namespace
@@ -28,20 +19,6 @@ std::optional<double> number(const QJsonValue &value)
 QString integer(qint64 value, const QLocale &locale)
 {
     return locale.toString(value);
-}
-
-std::optional<QDateTime> parseTimestamp(const QJsonValue &value)
-{
-    if (value.isDouble())
-        return QDateTime::fromMSecsSinceEpoch(qint64(value.toDouble()), Qt::UTC);
-    if (!value.isString())
-        return std::nullopt;
-    QDateTime moment = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-    if (!moment.isValid())
-        moment = QDateTime::fromString(value.toString(), Qt::ISODate);
-    if (!moment.isValid())
-        return std::nullopt;
-    return moment;
 }
 
 QString timeOfDay(const QDateTime &moment, const QLocale &locale)
@@ -52,36 +29,39 @@ QString timeOfDay(const QDateTime &moment, const QLocale &locale)
     return locale.toString(moment.toLocalTime().time(), format.trimmed());
 }
 
-QString mebibytes(const QJsonValue &bytes)
+QString mebibytes(std::optional<double> bytes)
 {
-    const auto value = number(bytes);
-    if (!value)
+    if (!bytes)
         return Missing;
-    return QString::number(qint64(std::llround(*value / 1048576.0))) + QLatin1String(" MiB");
+    return whole(std::round(*bytes / 1048576.0)) + QLatin1String(" MiB");
 }
 
-QString kilobitRate(const QJsonValue &bytesPerSecond, const QLocale &locale)
+QString kilobitRate(std::optional<double> bytesPerSecond, const QLocale &locale)
 {
-    if (!bytesPerSecond.isDouble())
+    if (!bytesPerSecond)
         return Missing;
-    const double kilobits = std::round(bytesPerSecond.toDouble() * 8.0 / 1000.0 * 10.0) / 10.0;
-    const QString text = kilobits == std::floor(kilobits) ? locale.toString(qint64(kilobits))
-                                                          : locale.toString(kilobits, 'f', 1);
-    return text + QLatin1String(" kb/s");
+    const double kilobits = std::round(*bytesPerSecond * 8.0 / 1000.0 * 10.0) / 10.0;
+    const int decimals = kilobits == std::floor(kilobits) ? 0 : 1;
+    return locale.toString(kilobits, 'f', decimals) + QLatin1String(" kb/s");
 }
 
-QString cpuPercent(const QJsonValue &percent)
+QString cpuPercent(std::optional<double> percent)
 {
-    if (!percent.isDouble())
+    if (!percent)
         return Missing;
-    return QString::number(percent.toDouble(), 'f', 1) + QLatin1Char('%');
+    return QString::number(*percent, 'f', 1) + QLatin1Char('%');
 }
 
-QString uptime(const QJsonValue &seconds)
+QString uptime(std::optional<double> seconds)
 {
-    if (!seconds.isDouble())
+    if (!seconds)
         return Missing;
-    return QString::number(qint64(std::floor(seconds.toDouble() / 60.0))) + QLatin1String(" min");
+    return whole(std::floor(*seconds / 60.0)) + QLatin1String(" min");
+}
+
+QString countOrDash(std::optional<qint64> count)
+{
+    return count ? QString::number(*count) : Missing;
 }
 
 } // namespace LocaleFormat

@@ -21,7 +21,12 @@ public:
     enum class Overlap { SkipWhileRunning, StartRegardless };
     enum class Leaving { Cancel, LetFinish };
 
-    // One run of the load. The load tracks its requests on it and calls finish() when done.
+    // A run still going after this long is abandoned at the next tick, so a request without a
+    // time-out on a dead connection cannot hold the loop for good.
+    static constexpr int StallLimitMs = 60000;
+
+    // One run of the load. The load tracks its requests on it: the run ends when the last of
+    // them ends, however it ends (answered, cancelled, its context gone), or by finish().
     class Run
     {
     public:
@@ -55,7 +60,9 @@ public:
 
 private:
     void tick();
+    void abandon(const std::shared_ptr<Run::State> &state);
 
+    Clock &m_clock;
     ClockTimer *m_timer;
     int m_periodMs;
     Overlap m_overlap;

@@ -26,13 +26,13 @@ struct HttpAnswer
     QString error; // why the server could not be reached
 };
 
-// One exchange in flight. Emits finished() once, unless aborted first.
+// One exchange in flight. Emits finished() once.
 class TransportCall : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // After abort() finished() is never emitted.
+    // May emit finished() before it returns, as Qt's replies do; the caller ignores that answer.
     virtual void abort() = 0;
 
 Q_SIGNALS:

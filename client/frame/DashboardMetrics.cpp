@@ -3,16 +3,7 @@
 #include "LiveStatus.h"
 #include "LocaleFormat.h"
 
-#include <QCoreApplication>
-
-namespace DashboardMetrics {
-
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("DashboardMetrics", text);
-}
 
 const QString Missing = QStringLiteral("—");
 
@@ -23,13 +14,11 @@ QString count(std::optional<qint64> value, const QLocale &locale)
 
 } // namespace
 
-QList<MetricCardInfo> cards(const LiveStatus &status, const QLocale &locale)
+QList<MetricCardInfo> DashboardMetrics::cards(const LiveStatus &status, const QLocale &locale)
 {
     const QString state = status.gameState();
     const bool online = state == QLatin1String("online");
-    const QJsonValue players = status.gameServer().value(QLatin1String("onlinePlayers"));
-    const QString onlinePlayers = online && players.isDouble() ? LocaleFormat::integer(qint64(players.toDouble()), locale)
-                                                               : Missing;
+    const QString onlinePlayers = online ? count(status.gameServer().onlinePlayers, locale) : Missing;
     const QString activeServers = online ? QStringLiteral("1")
         : state == QLatin1String("offline") ? QStringLiteral("0")
                                             : Missing;
@@ -46,4 +35,3 @@ QList<MetricCardInfo> cards(const LiveStatus &status, const QLocale &locale)
     };
 }
 
-} // namespace DashboardMetrics

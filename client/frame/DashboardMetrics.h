@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -15,8 +16,9 @@ struct MetricCardInfo
 };
 
 // The dashboard's five metric cards, derived from the live status.
-namespace DashboardMetrics {
-
-QList<MetricCardInfo> cards(const LiveStatus &status, const QLocale &locale);
-
-} // namespace DashboardMetrics
+class DashboardMetrics
+{
+    Q_DECLARE_TR_FUNCTIONS(DashboardMetrics)
+public:
+    static QList<MetricCardInfo> cards(const LiveStatus &status, const QLocale &locale);
+};

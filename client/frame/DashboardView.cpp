@@ -16,10 +16,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock, QWidget *parent)
+DashboardView::DashboardView(Workspace &workspace, QWidget *parent)
     : QWidget(parent), m_workspace(workspace),
-      m_infrastructure(new InfrastructureView(QStringLiteral("overview"), workspace.liveStatus().gameServer(),
-                                              workspace.session(), api, clock))
+      m_infrastructure(new InfrastructureView(workspace.context(), QStringLiteral("overview"),
+                                              workspace.liveStatus().gameServer()))
 {
     // The dashboard scrolls its own content when the window is too short for it.
     auto *outer = new QVBoxLayout(this);
@@ -37,7 +37,7 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
 
     auto *grid = new QGridLayout;
     grid->setSpacing(16);
-    const auto cards = DashboardMetrics::cards(workspace.liveStatus(), QLocale::system());
+    const auto cards = DashboardMetrics::cards(workspace.liveStatus(), workspace.context().locale);
     for (int i = 0; i < cards.size(); ++i) {
         auto *tile = new MetricTile(cards[i].label, cards[i].icon);
         m_tiles.append(tile);
@@ -60,7 +60,7 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
     toLogs->setAccessibleName(tr("Logs"));
     toLogs->setCursor(Qt::PointingHandCursor);
     toLogs->setFixedSize(24, 24);
-    connect(toLogs, &QToolButton::clicked, &workspace, [&workspace] { workspace.open(PageTable::Logs); });
+    connect(toLogs, &QToolButton::clicked, &workspace, [&workspace] { workspace.open(PageId::Logs); });
     recentActivity->addHeadingWidget(toLogs);
     recentActivity->addText(tr("Game event stream not connected."));
     recentActivity->body()->addStretch();
@@ -78,7 +78,7 @@ DashboardView::DashboardView(Workspace &workspace, ApiClient &api, Clock &clock,
 
 void DashboardView::render()
 {
-    const auto cards = DashboardMetrics::cards(m_workspace.liveStatus(), QLocale::system());
+    const auto cards = DashboardMetrics::cards(m_workspace.liveStatus(), m_workspace.context().locale);
     for (int i = 0; i < cards.size(); ++i)
         m_tiles[i]->setValue(cards[i].value, cards[i].note);
     m_infrastructure->setServer(m_workspace.liveStatus().gameServer());

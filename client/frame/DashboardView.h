@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class ApiClient;
-class Clock;
 class InfrastructureView;
 class MetricTile;
 class Workspace;
@@ -13,7 +11,7 @@ class DashboardView : public QWidget
 {
     Q_OBJECT
 public:
-    DashboardView(Workspace &workspace, ApiClient &api, Clock &clock, QWidget *parent = nullptr);
+    explicit DashboardView(Workspace &workspace, QWidget *parent = nullptr);
 
 private:
     void render();

@@ -1,12 +1,10 @@
 #include "LiveStatus.h"
 
 #include "ApiClient.h"
-#include "PeriodicRefresh.h"
+#include "JsonRead.h"
 #include "StaffSession.h"
 
 namespace {
-
-const QJsonObject Unavailable{{QStringLiteral("state"), QStringLiteral("unavailable")}};
 
 ApiRequest statusRequest(const QString &path, const QString &token, int timeoutMs, FailureRule::Body body)
 {
@@ -18,91 +16,114 @@ ApiRequest statusRequest(const QString &path, const QString &token, int timeoutM
     return request;
 }
 
+// Both loops fail silently: only their state shows.
+QString silent(const Failure &)
+{
+    return LiveStatus::tr("unavailable");
+}
+
+PolledLoad::Rules apiCheckRules(std::optional<QJsonObject> &overview)
+{
+    PolledLoad::Rules rules;
+    rules.loop = {LiveStatus::ApiCheckPeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning,
+                  PeriodicRefresh::Leaving::LetFinish};
+    rules.onFailure = PolledLoad::OnFailure::DropData;
+    rules.failureText = silent;
+    rules.apply = [&overview](const QJsonValue &body) {
+        if (!body.isObject())
+            return false;
+        overview = body.toObject();
+        return true;
+    };
+    rules.drop = [&overview] { overview.reset(); };
+    return rules;
+}
+
 } // namespace
 
-LiveStatus::LiveStatus(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_session(session), m_api(api), m_gameServer(Unavailable)
+LiveStatus::LiveStatus(const ViewContext &context, QObject *parent)
+    : QObject(parent), m_context(context),
+      m_apiCheck(new PolledLoad(context.clock,
+                                [this](PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done) {
+                                    fetchOverview(run, std::move(done));
+                                },
+                                apiCheckRules(m_overview), this)),
+      m_gameServer(context.clock,
+                   [this] {
+                       return statusRequest(QStringLiteral("/staff/game/server"), m_context.session.token(),
+                                            GameServerTimeoutMs, FailureRule::Body::StatusFirst);
+                   },
+                   context.api,
+                   {GameServerPeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel},
+                   PolledLoad::OnFailure::DropData, silent,
+                   [](const QJsonValue &body) -> std::optional<GameServerStatus> {
+                       if (!body.isObject())
+                           return std::nullopt;
+                       return GameServerStatus::read(body);
+                   },
+                   this)
 {
-    using Refresh = PeriodicRefresh;
-    m_apiCheck = new Refresh(clock, ApiCheckPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::LetFinish,
-                             [this](Refresh::Run run) {
-        // The health answer is read even when its status failed, so parse it first.
-        const auto health = statusRequest(QStringLiteral("/health"), QString(), ApiCheckTimeoutMs,
-                                          FailureRule::Body::ErrorParsedFirst);
-        run.track(m_api.send(health, this, [this, run](const ApiResult &result) mutable {
-            const bool healthy = result.ok()
-                && result.body.toObject().value(QLatin1String("database")).toString() == QLatin1String("connected");
-            if (!healthy) {
-                if (run.isCurrent())
-                    setConnection(Connection::Disconnected, std::nullopt);
-                run.finish();
-                return;
-            }
-            const auto overview = statusRequest(QStringLiteral("/staff/overview"), m_session.token(),
-                                                ApiCheckTimeoutMs, FailureRule::Body::StatusFirst);
-            run.send(m_api, overview, this, [this](const ApiResult &result) {
-                if (result.ok() && result.body.isObject())
-                    setConnection(Connection::Connected, result.body.toObject());
-                else
-                    setConnection(Connection::Disconnected, std::nullopt);
-            });
-        }));
-    }, this);
-
-    m_gameServerPoll = new Refresh(clock, GameServerPeriodMs, Refresh::Overlap::StartRegardless,
-                                   Refresh::Leaving::Cancel, [this](Refresh::Run run) {
-        const auto request = statusRequest(QStringLiteral("/staff/game/server"), m_session.token(),
-                                           GameServerTimeoutMs, FailureRule::Body::StatusFirst);
-        run.send(m_api, request, this, [this](const ApiResult &result) {
-            setGameServer(result.ok() && result.body.isObject() ? result.body.toObject() : Unavailable);
-        });
-    }, this);
-
+    connect(m_apiCheck, &PolledLoad::changed, this, &LiveStatus::changed);
+    connect(&m_gameServer.load(), &PolledLoad::changed, this, &LiveStatus::followGameServer);
     restart();
+}
+
+// The health answer first (read even when its status failed, so parsed first), then the overview.
+void LiveStatus::fetchOverview(PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done)
+{
+    const auto health = statusRequest(QStringLiteral("/health"), QString(), ApiCheckTimeoutMs,
+                                      FailureRule::Body::ErrorParsedFirst);
+    run.track(m_context.api.send(health, this, [this, run, done](const ApiResult &result) mutable {
+        const bool healthy = result.ok()
+            && JsonRead::Fields(result.body).text(QLatin1String("database")) == QLatin1String("connected");
+        if (!healthy) {
+            done({Failure::check(tr("The API reports no database connection.")), {}, false});
+            return;
+        }
+        const auto overview = statusRequest(QStringLiteral("/staff/overview"), m_context.session.token(),
+                                            ApiCheckTimeoutMs, FailureRule::Body::StatusFirst);
+        run.send(m_context.api, overview, this, std::move(done));
+    }));
 }
 
 void LiveStatus::restart()
 {
     m_apiCheck->start();
-    m_gameServerPoll->stop();
-    setGameServer(Unavailable);
-    if (m_session.hasPermission(QStringLiteral("servers.read")))
-        m_gameServerPoll->start();
+    m_gameServer.load().stop();
+    followGameServer();
+    if (m_context.session.hasPermission(QStringLiteral("servers.read")))
+        m_gameServer.load().start();
 }
 
-void LiveStatus::setConnection(Connection connection, std::optional<QJsonObject> overview)
+void LiveStatus::followGameServer()
 {
-    m_connection = connection;
-    m_overview = std::move(overview);
-    Q_EMIT changed();
-}
-
-void LiveStatus::setGameServer(const QJsonObject &status)
-{
-    if (status == m_gameServer)
+    // A stopped loop keeps its last value; without a running loop the status is unavailable.
+    const GameServerStatus shown = m_gameServer.load().isActive() ? m_gameServer.value().value_or(GameServerStatus())
+                                                                  : GameServerStatus();
+    if (shown == m_shownGameServer)
         return;
-    m_gameServer = status;
+    m_shownGameServer = shown;
     Q_EMIT changed();
+}
+
+LiveStatus::Connection LiveStatus::connection() const
+{
+    if (m_overview)
+        return Connection::Connected;
+    return m_apiCheck->hasLoaded() || !m_apiCheck->errorText().isEmpty() ? Connection::Disconnected
+                                                                          : Connection::Checking;
 }
 
 std::optional<qint64> LiveStatus::overviewCount(const QString &field) const
 {
     if (!m_overview)
         return std::nullopt;
-    const QJsonValue value = m_overview->value(field);
-    if (!value.isDouble())
-        return std::nullopt;
-    return qint64(value.toDouble());
-}
-
-QString LiveStatus::gameState() const
-{
-    return m_gameServer.value(QLatin1String("state")).toString();
+    return JsonRead::integer(m_overview->value(field));
 }
 
 QString LiveStatus::apiStatusText() const
 {
-    switch (m_connection) {
+    switch (connection()) {
     case Connection::Checking:
         return tr("Checking API…");
     case Connection::Connected:

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "GameServerRecord.h"
+#include "PolledValue.h"
+#include "ViewContext.h"
+
 #include <QJsonObject>
 #include <QObject>
 
 #include <optional>
-
-class ApiClient;
-class Clock;
-class PeriodicRefresh;
-class StaffSession;
 
 // The frame's live view of the network: the API check with the overview, and the
 // game server status. Both loops run for as long as the frame exists.
@@ -23,18 +22,18 @@ public:
     static constexpr int GameServerPeriodMs = 10000;
     static constexpr int GameServerTimeoutMs = 5000;
 
-    LiveStatus(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent = nullptr);
+    LiveStatus(const ViewContext &context, QObject *parent = nullptr);
 
     // Starts both loops from the beginning: at construction and on every refresh.
     void restart();
 
-    Connection connection() const { return m_connection; }
+    Connection connection() const;
     const std::optional<QJsonObject> &overview() const { return m_overview; }
-    // A count of the overview, when there is an overview holding it as a number.
+    // A count of the overview, when there is an overview holding it as a whole number.
     std::optional<qint64> overviewCount(const QString &field) const;
-    const QJsonObject &gameServer() const { return m_gameServer; }
-    QString gameState() const;
-
+    // "unavailable" without the permission, before the first answer and after a failure.
+    const GameServerStatus &gameServer() const { return m_shownGameServer; }
+    QString gameState() const { return gameServer().state; }
     QString apiStatusText() const;
     QString gameStatusText() const;
 
@@ -42,14 +41,12 @@ Q_SIGNALS:
     void changed();
 
 private:
-    void setConnection(Connection connection, std::optional<QJsonObject> overview);
-    void setGameServer(const QJsonObject &status);
+    void fetchOverview(PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done);
+    void followGameServer();
 
-    StaffSession &m_session;
-    ApiClient &m_api;
-    PeriodicRefresh *m_apiCheck;
-    PeriodicRefresh *m_gameServerPoll;
-    Connection m_connection = Connection::Checking;
-    std::optional<QJsonObject> m_overview;
-    QJsonObject m_gameServer;
+    ViewContext m_context;
+    std::optional<QJsonObject> m_overview; // filled by the API check's chain
+    PolledLoad *m_apiCheck;
+    PolledValue<GameServerStatus> m_gameServer;
+    GameServerStatus m_shownGameServer;
 };

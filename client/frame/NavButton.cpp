@@ -6,18 +6,18 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-NavButton::NavButton(const QString &page, const QString &iconName, QWidget *parent)
+NavButton::NavButton(PageId page, const QString &name, const QString &iconName, QWidget *parent)
     : QPushButton(parent), m_page(page), m_iconName(iconName), m_icon(new QLabel), m_badge(new QLabel)
 {
     setObjectName(QStringLiteral("NavButton"));
     setCheckable(true);
     setAutoExclusive(false);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(page);
+    setAccessibleName(name);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(10);
-    auto *text = new QLabel(page);
+    auto *text = new QLabel(name);
     text->setObjectName(QStringLiteral("NavText"));
     m_badge->setObjectName(QStringLiteral("CountBadge"));
     m_badge->setAlignment(Qt::AlignCenter);

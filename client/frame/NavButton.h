@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageTable.h"
+
 #include <QPushButton>
 
 class QLabel;
@@ -9,9 +11,9 @@ class NavButton : public QPushButton
 {
     Q_OBJECT
 public:
-    NavButton(const QString &page, const QString &iconName, QWidget *parent = nullptr);
+    NavButton(PageId page, const QString &name, const QString &iconName, QWidget *parent = nullptr);
 
-    QString page() const { return m_page; }
+    PageId page() const { return m_page; }
     void setCurrent(bool current);
     void setBadge(std::optional<qint64> count);
     // The badge text; empty while no badge is shown.
@@ -20,7 +22,7 @@ public:
 private:
     void paintIcon();
 
-    QString m_page;
+    PageId m_page;
     QString m_iconName;
     QLabel *m_icon;
     QLabel *m_badge;

@@ -1,53 +1,38 @@
 #include "PageTable.h"
 
-#include <QCoreApplication>
-
-namespace PageTable {
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("PageTable", text);
-}
-
-QList<PageInfo> all()
+QList<PageInfo> PageTable::all()
 {
     return {
-        {Dashboard, QStringLiteral("dashboard"), tr("Overview of your network and infrastructure.")},
-        {Analytics, QStringLiteral("analytics"), tr("Monitor player activity and network performance.")},
-        {Servers, QStringLiteral("server"), tr("Manage your connected server infrastructure.")},
-        {Releases, QStringLiteral("package"), tr("Prepare coordinated VELMORA updates.")},
-        {Logs, QStringLiteral("scroll"), tr("Monitor system events and administrative activity.")},
-        {Boards, QStringLiteral("kanban"), tr("Organize internal tasks and team operations.")},
-        {Chat, QStringLiteral("chat"), QString(), true, false, false},
-        {Ticket, QStringLiteral("ticket"), tr("Manage player support requests.")},
-        {Recruitments, QStringLiteral("clipboard"), tr("Review team applications.")},
-        {Reports, QStringLiteral("flag"), tr("Investigate player reports.")},
-        {Players, QStringLiteral("gamepad"), tr("Manage registered player accounts.")},
-        {Users, QStringLiteral("people"), tr("Manage staff accounts, roles and permissions.")},
-        {Settings, QStringLiteral("gear"), tr("Configure your management environment.")},
-        {News, QString(), QString(), false},
+        {PageId::Dashboard, tr("Dashboard"), QStringLiteral("dashboard"), tr("Overview of your network and infrastructure.")},
+        {PageId::Analytics, tr("Analytics"), QStringLiteral("analytics"), tr("Monitor player activity and network performance.")},
+        {PageId::Servers, tr("Servers"), QStringLiteral("server"), tr("Manage your connected server infrastructure.")},
+        {PageId::Releases, tr("Releases"), QStringLiteral("package"), tr("Prepare coordinated VELMORA updates.")},
+        {PageId::Logs, tr("Logs"), QStringLiteral("scroll"), tr("Monitor system events and administrative activity.")},
+        {PageId::Boards, tr("Boards"), QStringLiteral("kanban"), tr("Organize internal tasks and team operations.")},
+        {PageId::Chat, tr("Chat"), QStringLiteral("chat"), QString(), true, false, false},
+        {PageId::Ticket, tr("Ticket"), QStringLiteral("ticket"), tr("Manage player support requests.")},
+        {PageId::Recruitments, tr("Recruitments"), QStringLiteral("clipboard"), tr("Review team applications.")},
+        {PageId::Reports, tr("Reports"), QStringLiteral("flag"), tr("Investigate player reports.")},
+        {PageId::Players, tr("Players"), QStringLiteral("gamepad"), tr("Manage registered player accounts.")},
+        {PageId::Users, tr("Users"), QStringLiteral("people"), tr("Manage staff accounts, roles and permissions.")},
+        {PageId::Settings, tr("Settings"), QStringLiteral("gear"), tr("Configure your management environment.")},
+        {PageId::News, tr("News"), QString(), QString(), false},
     };
 }
 
-} // namespace
-
-QList<PageInfo> pages(bool canManageReleases)
+QList<PageInfo> PageTable::pages(bool canManageReleases)
 {
     QList<PageInfo> result = all();
     if (!canManageReleases)
-        result.removeIf([](const PageInfo &page) { return page.name == Releases; });
+        result.removeIf([](const PageInfo &page) { return page.id == PageId::Releases; });
     return result;
 }
 
-PageInfo find(const QString &name)
+PageInfo PageTable::find(PageId id)
 {
     for (const PageInfo &page : all()) {
-        if (page.name == name)
+        if (page.id == id)
             return page;
     }
     return {};
 }
-
-} // namespace PageTable

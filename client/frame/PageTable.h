@@ -1,11 +1,17 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+// The identity of a page; its shown name is a translated text and may change.
+enum class PageId { Dashboard, Analytics, Servers, Releases, Logs, Boards, Chat, Ticket, Recruitments, Reports,
+                    Players, Users, Settings, News };
 
 // The pages of the workspace, in navigation order.
 struct PageInfo
 {
+    PageId id = PageId::Dashboard;
     QString name;
     QString icon;
     QString description;
@@ -14,25 +20,14 @@ struct PageInfo
     bool hasSearch = true;    // the header's filter field is offered
 };
 
-namespace PageTable {
+class PageTable
+{
+    Q_DECLARE_TR_FUNCTIONS(PageTable)
+public:
+    // Every page the user may open; "Releases" only with the release permission.
+    static QList<PageInfo> pages(bool canManageReleases);
+    static PageInfo find(PageId id);
 
-inline const QString Dashboard = QStringLiteral("Dashboard");
-inline const QString Analytics = QStringLiteral("Analytics");
-inline const QString Servers = QStringLiteral("Servers");
-inline const QString Releases = QStringLiteral("Releases");
-inline const QString Logs = QStringLiteral("Logs");
-inline const QString Boards = QStringLiteral("Boards");
-inline const QString Chat = QStringLiteral("Chat");
-inline const QString Ticket = QStringLiteral("Ticket");
-inline const QString Recruitments = QStringLiteral("Recruitments");
-inline const QString Reports = QStringLiteral("Reports");
-inline const QString Players = QStringLiteral("Players");
-inline const QString Users = QStringLiteral("Users");
-inline const QString Settings = QStringLiteral("Settings");
-inline const QString News = QStringLiteral("News");
-
-// Every page the user may open; "Releases" only with the release permission.
-QList<PageInfo> pages(bool canManageReleases);
-PageInfo find(const QString &name);
-
-} // namespace PageTable
+private:
+    static QList<PageInfo> all();
+};

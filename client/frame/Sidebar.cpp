@@ -62,8 +62,8 @@ Sidebar::Sidebar(Workspace &workspace, QWidget *parent)
     m_layout->addWidget(label(tr("WORKSPACE"), QStringLiteral("SectionLabel")));
 
     for (const PageInfo &page : workspace.navigation()) {
-        auto *button = new NavButton(page.name, page.icon);
-        connect(button, &QPushButton::clicked, &workspace, [&workspace, name = page.name] { workspace.navigate(name); });
+        auto *button = new NavButton(page.id, page.name, page.icon);
+        connect(button, &QPushButton::clicked, &workspace, [&workspace, id = page.id] { workspace.navigate(id); });
         m_buttons.append(button);
         m_layout->addWidget(button);
     }
@@ -158,7 +158,7 @@ QWidget *Sidebar::accountButton()
 
 void Sidebar::render()
 {
-    const QString page = m_workspace.page();
+    const PageId page = m_workspace.page();
     for (NavButton *button : std::as_const(m_buttons)) {
         button->setCurrent(button->page() == page);
         button->setBadge(m_workspace.badge(button->page()));
@@ -176,7 +176,7 @@ void Sidebar::setCompact(bool compactHeight, bool narrow)
         button->setFixedHeight(compactHeight ? 32 : 36);
 }
 
-NavButton *Sidebar::button(const QString &page) const
+NavButton *Sidebar::button(PageId page) const
 {
     for (NavButton *button : m_buttons) {
         if (button->page() == page)

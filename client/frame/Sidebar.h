@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PageTable.h"
+
 #include <QFrame>
 
 class NavButton;
@@ -17,7 +19,7 @@ public:
 
     void render();
     void setCompact(bool compactHeight, bool narrow);
-    NavButton *button(const QString &page) const;
+    NavButton *button(PageId page) const;
 
 private:
     QWidget *brand();

@@ -6,16 +6,16 @@
 
 #include <QLocale>
 
-Workspace::Workspace(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_session(session), m_clock(clock), m_liveStatus(new LiveStatus(session, api, clock, this))
+Workspace::Workspace(const ViewContext &context, QObject *parent)
+    : QObject(parent), m_context(context), m_liveStatus(new LiveStatus(context, this))
 {
     connect(m_liveStatus, &LiveStatus::changed, this, &Workspace::changed);
-    connect(&m_session, &StaffSession::changed, this, &Workspace::changed);
+    connect(&m_context.session, &StaffSession::changed, this, &Workspace::changed);
 }
 
 bool Workspace::canManageReleases() const
 {
-    return m_session.hasPermission(QStringLiteral("releases.manage"));
+    return m_context.session.hasPermission(QStringLiteral("releases.manage"));
 }
 
 QList<PageInfo> Workspace::navigation() const
@@ -25,12 +25,12 @@ QList<PageInfo> Workspace::navigation() const
     return result;
 }
 
-std::optional<qint64> Workspace::badge(const QString &page) const
+std::optional<qint64> Workspace::badge(PageId page) const
 {
     std::optional<qint64> count;
-    if (page == PageTable::Ticket)
+    if (page == PageId::Ticket)
         count = m_liveStatus->overviewCount(QStringLiteral("tickets"));
-    else if (page == PageTable::Reports)
+    else if (page == PageId::Reports)
         count = m_liveStatus->overviewCount(QStringLiteral("reports"));
     if (count && *count > 0)
         return count;
@@ -39,7 +39,7 @@ std::optional<qint64> Workspace::badge(const QString &page) const
 
 QString Workspace::accountName() const
 {
-    return m_session.user() ? m_session.user()->username() : QString();
+    return m_context.session.user() ? m_context.session.user()->username() : QString();
 }
 
 QString Workspace::avatarText() const
@@ -48,23 +48,23 @@ QString Workspace::avatarText() const
     if (name.isEmpty())
         return QStringLiteral("—");
     const int firstLength = name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1;
-    return QLocale::system().toUpper(name.left(firstLength));
+    return m_context.locale.toUpper(name.left(firstLength));
 }
 
 QString Workspace::accountRoles() const
 {
-    const QStringList roles = m_session.user() ? m_session.user()->roles() : QStringList();
-    return QLocale::system().toUpper(roles.join(QLatin1String(", ")));
+    const QStringList roles = m_context.session.user() ? m_context.session.user()->roles() : QStringList();
+    return m_context.locale.toUpper(roles.join(QLatin1String(", ")));
 }
 
 bool Workspace::canSignOut() const
 {
-    return !m_session.isBusy();
+    return !m_context.session.isBusy();
 }
 
-void Workspace::setPage(const QString &page)
+void Workspace::setPage(PageId page)
 {
-    if (page == PageTable::Releases && !canManageReleases())
+    if (page == PageId::Releases && !canManageReleases())
         return;
     if (page == m_page)
         return;
@@ -72,14 +72,14 @@ void Workspace::setPage(const QString &page)
     Q_EMIT pageChanged();
 }
 
-void Workspace::navigate(const QString &page)
+void Workspace::navigate(PageId page)
 {
     m_searchText.clear();
     setPage(page);
     Q_EMIT changed();
 }
 
-void Workspace::open(const QString &page)
+void Workspace::open(PageId page)
 {
     setPage(page);
     Q_EMIT changed();
@@ -88,7 +88,7 @@ void Workspace::open(const QString &page)
 void Workspace::openAccountSettings()
 {
     m_accountMenuOpen = false;
-    open(PageTable::Settings);
+    open(PageId::Settings);
 }
 
 void Workspace::setSearchText(const QString &text)
@@ -109,7 +109,7 @@ void Workspace::signOut()
 {
     m_accountMenuOpen = false;
     Q_EMIT changed();
-    m_session.signOut();
+    m_context.session.signOut();
 }
 
 void Workspace::showHelp()
@@ -117,7 +117,7 @@ void Workspace::showHelp()
     m_toast = tr("Documentation is not available yet.");
     Q_EMIT changed();
     // Every press clears the toast on its own schedule; a later press postpones nothing.
-    ClockTimer *removal = m_clock.createTimer(this);
+    ClockTimer *removal = m_context.clock.createTimer(this);
     removal->setSingleShot(true);
     connect(removal, &ClockTimer::timeout, this, [this, removal] {
         removal->deleteLater();

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "PageTable.h"
+#include "ViewContext.h"
 
 #include <QObject>
 
-class ApiClient;
-class Clock;
 class LiveStatus;
-class StaffSession;
 
 // The frame's state and rules: current page, search text, refresh counter, toast,
 // account menu, and the live status it owns.
@@ -17,30 +15,30 @@ class Workspace : public QObject
 public:
     static constexpr int ToastMs = 3500;
 
-    Workspace(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent = nullptr);
+    explicit Workspace(const ViewContext &context, QObject *parent = nullptr);
 
-    QString page() const { return m_page; }
+    PageId page() const { return m_page; }
     PageInfo pageInfo() const { return PageTable::find(m_page); }
     QString searchText() const { return m_searchText; }
     int refreshCounter() const { return m_refreshCounter; }
     QString toast() const { return m_toast; }
     bool isAccountMenuOpen() const { return m_accountMenuOpen; }
     LiveStatus &liveStatus() const { return *m_liveStatus; }
-    StaffSession &session() const { return m_session; }
+    const ViewContext &context() const { return m_context; }
 
     QList<PageInfo> navigation() const;
     bool canManageReleases() const;
     // The count on a navigation button; none for zero or without an overview.
-    std::optional<qint64> badge(const QString &page) const;
+    std::optional<qint64> badge(PageId page) const;
     QString avatarText() const;
     QString accountName() const;
     QString accountRoles() const;
     bool canSignOut() const;
 
     // A navigation button: the page becomes current and the search text is emptied.
-    void navigate(const QString &page);
+    void navigate(PageId page);
     // The chat button, "News", "Account settings" and the dashboard's "Logs": the search text stays.
-    void open(const QString &page);
+    void open(PageId page);
     void openAccountSettings();
     void setSearchText(const QString &text);
     void toggleAccountMenu();
@@ -54,12 +52,11 @@ Q_SIGNALS:
     void refreshed();
 
 private:
-    void setPage(const QString &page);
+    void setPage(PageId page);
 
-    StaffSession &m_session;
-    Clock &m_clock;
+    ViewContext m_context;
     LiveStatus *m_liveStatus;
-    QString m_page = PageTable::Dashboard;
+    PageId m_page = PageId::Dashboard;
     QString m_searchText;
     int m_refreshCounter = 0;
     QString m_toast;

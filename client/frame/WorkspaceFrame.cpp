@@ -40,8 +40,8 @@ QLabel *iconLabel(const QString &name, const QColor &colour)
 
 } // namespace
 
-WorkspaceFrame::WorkspaceFrame(StaffSession &session, ApiClient &api, Clock &clock, QWidget *parent)
-    : QWidget(parent), m_api(api), m_clock(clock), m_workspace(new Workspace(session, api, clock, this)),
+WorkspaceFrame::WorkspaceFrame(const ViewContext &context, QWidget *parent)
+    : QWidget(parent), m_workspace(new Workspace(context, this)),
       m_sidebar(new Sidebar(*m_workspace))
 {
     setObjectName(QStringLiteral("WorkspaceFrame"));
@@ -108,7 +108,7 @@ QWidget *WorkspaceFrame::header()
     chat->setToolTip(tr("Open chat"));
     chat->setAccessibleName(tr("Open chat"));
     chat->setCursor(Qt::PointingHandCursor);
-    connect(chat, &QToolButton::clicked, m_workspace, [this] { m_workspace->open(PageTable::Chat); });
+    connect(chat, &QToolButton::clicked, m_workspace, [this] { m_workspace->open(PageId::Chat); });
     layout->addWidget(chat);
 
     // The notifications bell takes this place.
@@ -117,7 +117,7 @@ QWidget *WorkspaceFrame::header()
     layout->addWidget(noticesPlace);
 
     auto *news = styledButton(tr("News"), QStringLiteral("HeaderButton"));
-    connect(news, &QPushButton::clicked, m_workspace, [this] { m_workspace->open(PageTable::News); });
+    connect(news, &QPushButton::clicked, m_workspace, [this] { m_workspace->open(PageId::News); });
     layout->addWidget(news);
 
     auto *environment = new QFrame;
@@ -182,18 +182,19 @@ QWidget *WorkspaceFrame::footer()
     return bar;
 }
 
-QWidget *WorkspaceFrame::buildPage(const QString &page)
+QWidget *WorkspaceFrame::buildPage(PageId page)
 {
     LiveStatus &status = m_workspace->liveStatus();
-    if (page == PageTable::Dashboard)
-        return new DashboardView(*m_workspace, m_api, m_clock);
-    if (page == PageTable::Analytics)
+    if (page == PageId::Dashboard)
+        return new DashboardView(*m_workspace);
+    if (page == PageId::Analytics)
         return new AnalyticsPage;
-    if (page == PageTable::Settings)
+    if (page == PageId::Settings)
         return new SettingsPage(*m_workspace);
-    if (page == PageTable::Servers || page == PageTable::Logs) {
-        auto *view = new InfrastructureView(page == PageTable::Logs ? QStringLiteral("logs") : QStringLiteral("servers"),
-                                            status.gameServer(), m_workspace->session(), m_api, m_clock);
+    if (page == PageId::Servers || page == PageId::Logs) {
+        auto *view = new InfrastructureView(m_workspace->context(),
+                                            page == PageId::Logs ? QStringLiteral("logs") : QStringLiteral("servers"),
+                                            status.gameServer());
         connect(&status, &LiveStatus::changed, view, [view, &status] { view->setServer(status.gameServer()); });
         return view;
     }

@@ -1,15 +1,15 @@
 #pragma once
 
+#include "PageTable.h"
+#include "ViewContext.h"
+
 #include <QWidget>
 
-class ApiClient;
-class Clock;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class Sidebar;
-class StaffSession;
 class Workspace;
 
 // The signed-in window: sidebar, header bar, page heading and area, footer, toast.
@@ -18,7 +18,7 @@ class WorkspaceFrame : public QWidget
 {
     Q_OBJECT
 public:
-    WorkspaceFrame(StaffSession &session, ApiClient &api, Clock &clock, QWidget *parent = nullptr);
+    explicit WorkspaceFrame(const ViewContext &context, QWidget *parent = nullptr);
 
     Workspace &workspace() const { return *m_workspace; }
 
@@ -29,13 +29,11 @@ private:
     QWidget *header();
     QWidget *pageHeading();
     QWidget *footer();
-    QWidget *buildPage(const QString &page);
+    QWidget *buildPage(PageId page);
     void showPage();
     void render();
     void placeToast();
 
-    ApiClient &m_api;
-    Clock &m_clock;
     Workspace *m_workspace;
     Sidebar *m_sidebar;
     QLabel *m_breadcrumbPage = nullptr;

@@ -2,30 +2,7 @@
 
 #include "LocaleFormat.h"
 
-#include <QCoreApplication>
-
-namespace GameServerLabels {
-
-namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("GameServerLabels", text);
-}
-
-QString text(const QJsonObject &record, const char *field)
-{
-    return record.value(QLatin1String(field)).toString();
-}
-
-QString countOrDash(const QJsonValue &value)
-{
-    return value.isDouble() ? QString::number(qint64(value.toDouble())) : QStringLiteral("—");
-}
-
-} // namespace
-
-QString kindLabel(const QString &kind)
+QString GameServerLabels::kindLabel(const QString &kind)
 {
     if (kind == QLatin1String("auth"))
         return tr("Auth");
@@ -38,7 +15,7 @@ QString kindLabel(const QString &kind)
     return QString();
 }
 
-QString stateLabel(const QString &state)
+QString GameServerLabels::stateLabel(const QString &state)
 {
     if (state == QLatin1String("online"))
         return tr("Online");
@@ -49,7 +26,7 @@ QString stateLabel(const QString &state)
     return QString();
 }
 
-QString lifecycleLabel(const QString &lifecycle)
+QString GameServerLabels::lifecycleLabel(const QString &lifecycle)
 {
     if (lifecycle == QLatin1String("creating"))
         return tr("Creating");
@@ -62,54 +39,53 @@ QString lifecycleLabel(const QString &lifecycle)
     return QString();
 }
 
-Badge statusBadge(const QJsonObject &record)
+GameServerLabels::Badge GameServerLabels::statusBadge(const GameServerRecord &record)
 {
-    const QString state = text(record, "state");
     Badge badge;
-    badge.online = state == QLatin1String("online");
-    badge.text = lifecycleLabel(text(record, "lifecycle"));
+    badge.online = record.isOnline();
+    badge.text = lifecycleLabel(record.lifecycle);
     if (badge.text.isEmpty()) {
-        badge.text = text(record, "statusSource") == QLatin1String("minecraft") && state == QLatin1String("unavailable")
+        badge.text = record.isMinecraftStatus() && record.state == QLatin1String("unavailable")
             ? tr("Status unavailable")
-            : stateLabel(state);
+            : stateLabel(record.state);
     }
     return badge;
 }
 
-QString kindText(const QJsonObject &record)
+QString GameServerLabels::kindText(const GameServerRecord &record)
 {
-    const QString id = text(record, "id");
-    if (id == QLatin1String("thornvale-live"))
+    if (record.id == QLatin1String("thornvale-live"))
         return tr("Tarnhol Thornvale");
-    if (id == QLatin1String("hetzner-test") && text(record, "host") == QLatin1String("127.0.0.1"))
+    if (record.id == QLatin1String("hetzner-test") && record.host == QLatin1String("127.0.0.1"))
         return tr("Tarnhol Core · Test");
-    return kindLabel(text(record, "kind"));
+    return kindLabel(record.kind);
 }
 
-QString playerCount(const QJsonObject &record)
+QString GameServerLabels::playerCount(const GameServerRecord &record)
 {
-    const QJsonValue online = record.value(QLatin1String("onlinePlayers"));
-    if (!online.isDouble())
+    if (!record.onlinePlayers)
         return QStringLiteral("—");
-    return countOrDash(online) + QLatin1Char('/') + countOrDash(record.value(QLatin1String("maxPlayers")));
+    return LocaleFormat::countOrDash(record.onlinePlayers) + QLatin1Char('/') + LocaleFormat::countOrDash(record.maxPlayers);
 }
 
-QString heartbeat(const QJsonObject &record, const QLocale &locale)
+QString GameServerLabels::heartbeat(const GameServerRecord &record, const QLocale &locale)
 {
-    const auto moment = LocaleFormat::parseTimestamp(record.value(QLatin1String("lastHeartbeat")));
-    return moment ? LocaleFormat::timeOfDay(*moment, locale) : QStringLiteral("—");
+    return record.lastHeartbeat ? LocaleFormat::timeOfDay(*record.lastHeartbeat, locale) : QStringLiteral("—");
 }
 
-QString versionLine(const QJsonObject &record)
+QString GameServerLabels::versionLine(const GameServerRecord &record)
 {
-    const QJsonValue version = record.value(QLatin1String("minecraftVersion"));
     QString suffix;
-    if (version.isString() && !version.toString().isEmpty())
-        suffix = version.toString();
-    else if ((version.isNull() || version.isUndefined()) && text(record, "statusSource") != QLatin1String("minecraft"))
+    if (record.minecraftVersion && !record.minecraftVersion->isEmpty())
+        suffix = *record.minecraftVersion;
+    else if (!record.minecraftVersion && !record.isMinecraftStatus())
         suffix = tr("Fabric 26.3");
     const QString kind = kindText(record);
     return suffix.isEmpty() ? kind : kind + QStringLiteral(" · ") + suffix;
 }
 
-} // namespace GameServerLabels
+QString GameServerLabels::address(const GameServerRecord &record)
+{
+    return record.host + QLatin1Char(':') + LocaleFormat::countOrDash(record.port);
+}
+

@@ -1,28 +1,34 @@
 #pragma once
 
-#include <QJsonObject>
+#include "GameServerRecord.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 #include <QString>
 
 // The texts every infrastructure screen shows about a game server record.
-namespace GameServerLabels {
-
-struct Badge
+class GameServerLabels
 {
-    QString text;
-    bool online = false; // the green style; every other state is neutral
+    Q_DECLARE_TR_FUNCTIONS(GameServerLabels)
+public:
+    struct Badge
+    {
+        QString text;
+        bool online = false; // the green style; every other state is neutral
+        bool operator==(const Badge &) const = default;
+    };
+
+    static QString kindLabel(const QString &kind);
+    static QString stateLabel(const QString &state);
+    static QString lifecycleLabel(const QString &lifecycle);
+
+    static Badge statusBadge(const GameServerRecord &record);
+    // The record's role, with the names of two special servers.
+    static QString kindText(const GameServerRecord &record);
+    static QString playerCount(const GameServerRecord &record);
+    static QString heartbeat(const GameServerRecord &record, const QLocale &locale);
+    // The kind text followed by the version when there is one.
+    static QString versionLine(const GameServerRecord &record);
+    // "host:port".
+    static QString address(const GameServerRecord &record);
 };
-
-QString kindLabel(const QString &kind);
-QString stateLabel(const QString &state);
-QString lifecycleLabel(const QString &lifecycle);
-
-Badge statusBadge(const QJsonObject &record);
-// The record's role, with the names of two special servers.
-QString kindText(const QJsonObject &record);
-QString playerCount(const QJsonObject &record);
-QString heartbeat(const QJsonObject &record, const QLocale &locale);
-// The kind text followed by the version when there is one.
-QString versionLine(const QJsonObject &record);
-
-} // namespace GameServerLabels

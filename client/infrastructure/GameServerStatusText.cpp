@@ -1,40 +1,20 @@
 #include "GameServerStatusText.h"
 
-#include <QCoreApplication>
+#include "LocaleFormat.h"
 
-namespace GameServerStatusText {
-
-namespace {
-
-QString tr(const char *text)
+QString GameServerStatusText::overviewLine(const GameServerStatus &status)
 {
-    return QCoreApplication::translate("GameServerStatusText", text);
-}
-
-QString numberOrDash(const QJsonValue &value)
-{
-    return value.isDouble() ? QString::number(qint64(value.toDouble())) : QStringLiteral("—");
-}
-
-} // namespace
-
-QString overviewLine(const QJsonObject &status)
-{
-    const QString state = status.value(QLatin1String("state")).toString();
-    if (state == QLatin1String("offline"))
+    if (status.state == QLatin1String("offline"))
         return tr("Server offline");
-    if (state != QLatin1String("online"))
+    if (!status.isOnline())
         return tr("Server status unavailable");
 
     // A missing version is left out; missing player figures show as dashes.
     QStringList parts{tr("Online")};
-    const QString version = status.value(QLatin1String("minecraftVersion")).toString();
+    const QString version = status.minecraftVersion.value_or(QString());
     if (!version.isEmpty())
         parts.append(tr("Minecraft %1").arg(version));
     parts.append(tr("%1/%2 players")
-                     .arg(numberOrDash(status.value(QLatin1String("onlinePlayers"))),
-                          numberOrDash(status.value(QLatin1String("maxPlayers")))));
+                     .arg(LocaleFormat::countOrDash(status.onlinePlayers), LocaleFormat::countOrDash(status.maxPlayers)));
     return parts.join(QStringLiteral(" · "));
 }
-
-} // namespace GameServerStatusText

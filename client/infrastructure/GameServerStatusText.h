@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QJsonObject>
+#include "GameServerRecord.h"
+
+#include <QCoreApplication>
 #include <QString>
 
 // Texts about the network's summary game server status.
-namespace GameServerStatusText {
-
-// The one line of the dashboard's infrastructure card.
-QString overviewLine(const QJsonObject &status);
-
-} // namespace GameServerStatusText
+class GameServerStatusText
+{
+    Q_DECLARE_TR_FUNCTIONS(GameServerStatusText)
+public:
+    // The one line of the dashboard's infrastructure card.
+    static QString overviewLine(const GameServerStatus &status);
+};

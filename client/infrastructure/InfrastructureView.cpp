@@ -13,11 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-InfrastructureView::InfrastructureView(const QString &mode, const QJsonObject &server, StaffSession &session,
-                                       ApiClient &api, Clock &clock, QWidget *parent)
+InfrastructureView::InfrastructureView(const ViewContext &context, const QString &mode,
+                                       const GameServerStatus &server, QWidget *parent)
     : QWidget(parent),
       m_mode(mode == QLatin1String("overview") || mode == QLatin1String("logs") ? mode : QStringLiteral("servers")),
-      m_session(session), m_api(api), m_clock(clock), m_layout(new QVBoxLayout(this))
+      m_context(context), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
     if (m_mode == QLatin1String("overview")) {
@@ -31,13 +31,13 @@ InfrastructureView::InfrastructureView(const QString &mode, const QJsonObject &s
         m_layout->addWidget(card);
         m_layout->addStretch();
     } else {
-        m_directory = new ServerDirectory(session, api, clock, this);
+        m_directory = new ServerDirectory(m_context, this);
         connect(m_directory, &ServerDirectory::changed, this, &InfrastructureView::showScreen);
         showScreen();
     }
 }
 
-void InfrastructureView::setServer(const QJsonObject &server)
+void InfrastructureView::setServer(const GameServerStatus &server)
 {
     if (!m_overviewLine)
         return;
@@ -57,7 +57,7 @@ void InfrastructureView::showScreen()
         m_screen = new ServerDirectoryView(*m_directory);
         break;
     case ServerDirectory::Screen::Server: {
-        auto *detail = new ServerDetailView(m_session, m_api, m_clock, m_directory->selectedId());
+        auto *detail = new ServerDetailView(m_context, m_directory->selectedId());
         connect(detail, &ServerDetailView::allServers, m_directory, &ServerDirectory::showDirectory);
         m_screen = detail;
         break;

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <QJsonObject>
+#include "GameServerRecord.h"
+#include "ViewContext.h"
+
 #include <QWidget>
 
-class ApiClient;
-class Clock;
 class QLabel;
 class QVBoxLayout;
 class ServerDirectory;
-class StaffSession;
 
 // The game infrastructure, shown by the frame in one of three modes:
 // "overview" (the dashboard card), "servers" and "logs".
@@ -16,21 +15,19 @@ class InfrastructureView : public QWidget
 {
     Q_OBJECT
 public:
-    InfrastructureView(const QString &mode, const QJsonObject &server, StaffSession &session, ApiClient &api,
-                       Clock &clock, QWidget *parent = nullptr);
+    InfrastructureView(const ViewContext &context, const QString &mode, const GameServerStatus &server,
+                       QWidget *parent = nullptr);
 
     QString mode() const { return m_mode; }
     // The live game server status; read by mode "overview" only.
-    void setServer(const QJsonObject &server);
+    void setServer(const GameServerStatus &server);
     ServerDirectory *directory() const { return m_directory; }
 
 private:
     void showScreen();
 
     QString m_mode;
-    StaffSession &m_session;
-    ApiClient &m_api;
-    Clock &m_clock;
+    ViewContext m_context;
     QVBoxLayout *m_layout;
     QLabel *m_overviewLine = nullptr;
     ServerDirectory *m_directory = nullptr;

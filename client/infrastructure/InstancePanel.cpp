@@ -46,10 +46,7 @@ InstancePanel::InstancePanel(ServerDetail &detail, QWidget *parent)
 
 void InstancePanel::render()
 {
-    QList<QPair<QString, QString>> rows;
-    for (const auto &row : m_detail.instanceRows(QLocale::system()))
-        rows.append({row.label, row.value});
-    m_rows->setRows(rows);
+    m_rows->setLabelledRows(m_detail.instanceRows());
 
     const auto buttons = m_detail.powerButtons();
     bool same = buttons.size() == m_powerButtons.size();

@@ -1,6 +1,5 @@
 #include "PlayersPanel.h"
 
-#include "GameServerLabels.h"
 #include "Icons.h"
 #include "LabelValueRows.h"
 #include "PlayerList.h"
@@ -8,7 +7,6 @@
 #include "Theme.h"
 
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 PlayersPanel::PlayersPanel(ServerDetail &detail, QWidget *parent)
@@ -39,8 +37,5 @@ void PlayersPanel::render()
     m_players->setVisible(!names.isEmpty());
     m_note->setText(m_detail.playersPanelNote());
     m_note->setVisible(!m_note->text().isEmpty());
-    const QJsonObject record = m_detail.record().value_or(QJsonObject());
-    const QString version = record.value(QLatin1String("minecraftVersion")).toString();
-    m_rows->setRows({{tr("Minecraft"), version.isEmpty() ? QStringLiteral("—") : version},
-                     {tr("Last response"), GameServerLabels::heartbeat(record, QLocale::system())}});
+    m_rows->setLabelledRows(m_detail.playersPanelRows());
 }

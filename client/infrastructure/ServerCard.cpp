@@ -30,8 +30,8 @@ QLabel *iconLabel(const QString &name, int size, const QColor &colour)
 
 } // namespace
 
-ServerCard::ServerCard(const QJsonObject &record, QWidget *parent)
-    : QPushButton(parent), m_id(record.value(QLatin1String("id")).toString()), m_status(new StatusBadge),
+ServerCard::ServerCard(const ServerSummary &summary, QWidget *parent)
+    : QPushButton(parent), m_id(summary.id), m_status(new StatusBadge),
       m_name(passive(QStringLiteral("ServerName"))), m_version(passive(QStringLiteral("MutedText"))),
       m_players(passive(QStringLiteral("SmallMuted"))), m_heartbeat(passive(QStringLiteral("SmallMuted")))
 {
@@ -64,19 +64,18 @@ ServerCard::ServerCard(const QJsonObject &record, QWidget *parent)
     footer->addWidget(iconLabel(QStringLiteral("clock"), 14, Theme::Muted));
     footer->addWidget(m_heartbeat);
     layout->addLayout(footer);
-    setRecord(record);
+    setSummary(summary);
 }
 
-void ServerCard::setRecord(const QJsonObject &record)
+void ServerCard::setSummary(const ServerSummary &summary)
 {
-    const auto badge = GameServerLabels::statusBadge(record);
-    m_status->setStatus(badge.text, badge.online);
-    m_name->setText(record.value(QLatin1String("name")).toString());
-    m_version->setText(GameServerLabels::versionLine(record));
-    m_players->setText(GameServerLabels::playerCount(record));
-    m_heartbeat->setText(GameServerLabels::heartbeat(record, QLocale::system()));
-    setAccessibleName(m_name->text());
-    setAccessibleDescription(badge.text);
+    m_status->setStatus(summary.badge.text, summary.badge.online);
+    m_name->setText(summary.name);
+    m_version->setText(summary.versionLine);
+    m_players->setText(summary.players);
+    m_heartbeat->setText(summary.heartbeat);
+    setAccessibleName(summary.name);
+    setAccessibleDescription(summary.badge.text);
 }
 
 QSize ServerCard::sizeHint() const

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "ServerDirectory.h"
+
 #include <QPushButton>
 
 class QLabel;
@@ -11,10 +12,10 @@ class ServerCard : public QPushButton
 {
     Q_OBJECT
 public:
-    explicit ServerCard(const QJsonObject &record, QWidget *parent = nullptr);
+    explicit ServerCard(const ServerSummary &summary, QWidget *parent = nullptr);
     QString serverId() const { return m_id; }
-    // A newer record of the same server.
-    void setRecord(const QJsonObject &record);
+    // Newer texts of the same server.
+    void setSummary(const ServerSummary &summary);
     // The card's size is its content's, not a push button's text size.
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

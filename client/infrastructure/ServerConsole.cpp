@@ -4,9 +4,8 @@
 #include "GameServerRequests.h"
 #include "LocaleFormat.h"
 #include "PeriodicRefresh.h"
+#include "JsonRead.h"
 #include "StaffSession.h"
-
-#include <QJsonArray>
 
 namespace {
 
@@ -17,35 +16,45 @@ bool isBlank(const QString &text)
 
 } // namespace
 
-ServerConsole::ServerConsole(StaffSession &session, ApiClient &api, Clock &clock, const QString &id,
-                             bool outputAllowed, bool isOperator, const QLocale &locale, QObject *parent)
-    : QObject(parent), m_session(session), m_api(api), m_clock(clock), m_id(id), m_outputAllowed(outputAllowed),
-      m_isOperator(isOperator), m_output(locale), m_preview(locale)
+ServerConsole::ServerConsole(const ViewContext &context, const QString &id, bool outputAllowed, bool isOperator,
+                             QObject *parent)
+    : QObject(parent), m_context(context), m_id(id), m_outputAllowed(outputAllowed), m_isOperator(isOperator),
+      m_output(context.locale), m_preview(context.locale)
 {
     using Refresh = PeriodicRefresh;
-    m_outputLoop = new Refresh(clock, OutputPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
-                               [this](Refresh::Run run) {
+    PolledLoad::Rules rules;
+    rules.loop = {OutputPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel};
+    rules.failureText = [](const Failure &failure) {
+        return GameServerRequests::failureText(failure, tr("Console unavailable"));
+    };
+    rules.apply = [this](const QJsonValue &body) {
+        if (!body.isObject())
+            return false;
+        applyRead(body.toObject());
+        return true;
+    };
+    m_outputLoop = new PolledLoad(context.clock, [this] {
         QList<QPair<QString, QString>> query;
         if (m_cursor)
             query = {{QStringLiteral("stream"), m_cursor->first}, {QStringLiteral("after"), QString::number(m_cursor->second)}};
-        run.send(m_api, consoleRead(query), this, [this](const ApiResult &result) {
-            if (result.ok()) {
-                applyRead(result.body.toObject());
-            } else {
-                m_errorText = GameServerRequests::failureText(*result.failure, tr("Console unavailable"));
-                Q_EMIT changed();
-            }
-        });
-    }, this);
+        return consoleRead(query);
+    }, context.api, std::move(rules), this);
+    connect(m_outputLoop, &PolledLoad::changed, this, [this] {
+        if (m_outputLoop->errorText().isEmpty())
+            m_earlierError.clear();
+        Q_EMIT changed();
+        if (const auto change = std::exchange(m_pendingDisplayChange, std::nullopt))
+            Q_EMIT displayChanged(*change, 0);
+    });
 
-    m_confirmLoop = new Refresh(clock, ConfirmPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
+    m_confirmLoop = new Refresh(context.clock, ConfirmPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
                                 [this](Refresh::Run run) {
         const auto request = GameServerRequests::request(
             GameServerRequests::serverPath(m_id, QStringLiteral("/console/commands/") + m_pendingCommand),
-            m_session.token(), ConfirmTimeoutMs);
-        run.send(m_api, request, this, [this](const ApiResult &result) {
+            m_context.session.token(), ConfirmTimeoutMs);
+        run.send(m_context.api, request, this, [this](const ApiResult &result) {
             if (result.ok())
-                applyStatus(result.body.toObject().value(QLatin1String("status")).toString());
+                applyStatus(JsonRead::Fields(result.body).text(QLatin1String("status")));
             else
                 finishCommand(GameServerRequests::failureText(*result.failure, tr("Command status unavailable")));
         });
@@ -55,30 +64,22 @@ ServerConsole::ServerConsole(StaffSession &session, ApiClient &api, Clock &clock
         m_outputLoop->start();
 }
 
-QString ServerConsole::previewText(const QJsonObject &record, const QLocale &locale)
+QString ServerConsole::previewText(const GameServerRecord &record, const QLocale &locale)
 {
+    if (!record.logs.isEmpty())
+        return record.logs.join(QLatin1Char('\n'));
     QStringList lines;
-    const QJsonArray logs = record.value(QLatin1String("logs")).toArray();
-    if (!logs.isEmpty()) {
-        for (const QJsonValue &line : logs)
-            lines.append(line.toString());
-        return lines.join(QLatin1Char('\n'));
-    }
-    const QJsonArray events = record.value(QLatin1String("events")).toArray();
-    for (qsizetype i = events.size() - 1; i >= 0; --i) {
-        const QJsonObject event = events.at(i).toObject();
-        const auto time = LocaleFormat::parseTimestamp(event.value(QLatin1String("time")));
-        const QString when = time ? LocaleFormat::timeOfDay(*time, locale) : QStringLiteral("—");
-        const bool joined = event.value(QLatin1String("kind")).toString() == QLatin1String("join");
-        lines.append(when + QLatin1Char(' ') + event.value(QLatin1String("playerName")).toString()
-                     + (joined ? QLatin1String(" joined") : QLatin1String(" left")));
+    for (auto event = record.events.crbegin(); event != record.events.crend(); ++event) {
+        const QString when = event->time ? LocaleFormat::timeOfDay(*event->time, locale) : QStringLiteral("—");
+        lines.append(when + QLatin1Char(' ') + event->playerName
+                     + (event->joined ? QLatin1String(" joined") : QLatin1String(" left")));
     }
     return lines.join(QLatin1Char('\n'));
 }
 
 qint64 ServerConsole::nowMs() const
 {
-    return m_clock.now().toMSecsSinceEpoch();
+    return m_context.clock.now().toMSecsSinceEpoch();
 }
 
 ApiRequest ServerConsole::consoleRead(const QList<QPair<QString, QString>> &query) const
@@ -86,25 +87,26 @@ ApiRequest ServerConsole::consoleRead(const QList<QPair<QString, QString>> &quer
     QString path = GameServerRequests::serverPath(m_id, QStringLiteral("/console"));
     if (!query.isEmpty())
         path += QLatin1Char('?') + GameServerRequests::formQuery(query);
-    return GameServerRequests::request(path, m_session.token(), OutputTimeoutMs);
+    return GameServerRequests::request(path, m_context.session.token(), OutputTimeoutMs);
 }
 
 ServerConsole::Snapshot ServerConsole::snapshotFrom(const QJsonObject &reply)
 {
+    const JsonRead::Fields f(reply);
     Snapshot snapshot;
-    snapshot.stream = reply.value(QLatin1String("stream")).toString();
-    snapshot.start = qint64(reply.value(QLatin1String("start")).toDouble());
-    snapshot.end = qint64(reply.value(QLatin1String("end")).toDouble());
-    snapshot.oldest = qint64(reply.value(QLatin1String("oldest")).toDouble());
-    snapshot.connected = reply.value(QLatin1String("connected")).toBool();
-    snapshot.canSend = reply.value(QLatin1String("canSend")).toBool();
+    snapshot.stream = f.text(QLatin1String("stream"));
+    snapshot.start = f.integer(QLatin1String("start")).value_or(0);
+    snapshot.end = f.integer(QLatin1String("end")).value_or(0);
+    snapshot.oldest = f.integer(QLatin1String("oldest")).value_or(0);
+    snapshot.connected = f.flag(QLatin1String("connected"));
+    snapshot.canSend = f.flag(QLatin1String("canSend"));
     return snapshot;
 }
 
 void ServerConsole::applyRead(const QJsonObject &reply)
 {
     Snapshot next = snapshotFrom(reply);
-    const QString output = reply.value(QLatin1String("output")).toString();
+    const QString output = JsonRead::Fields(reply).text(QLatin1String("output"));
     m_cursor.reset();
     if (!next.stream.isEmpty())
         m_cursor = qMakePair(next.stream, next.end);
@@ -114,21 +116,17 @@ void ServerConsole::applyRead(const QJsonObject &reply)
     if (joins) {
         next.start = m_snapshot->start;
         m_snapshot = next;
-        m_errorText.clear();
         // The text is converted only when it changes.
         if (!output.isEmpty())
             m_output.append(output, nowMs());
-        Q_EMIT changed();
         if (!output.isEmpty() && showsStream())
-            Q_EMIT displayChanged(DisplayChange::Appended, 0);
+            m_pendingDisplayChange = DisplayChange::Appended;
         return;
     }
     m_snapshot = next;
     m_output.replace(output, nowMs());
-    m_errorText.clear();
-    Q_EMIT changed();
     if (showsStream() || wasShowingStream)
-        Q_EMIT displayChanged(DisplayChange::Replaced, 0);
+        m_pendingDisplayChange = DisplayChange::Replaced;
 }
 
 bool ServerConsole::showsStream() const
@@ -169,14 +167,14 @@ void ServerConsole::setPreview(const QString &text)
 
 bool ServerConsole::isLive() const
 {
-    return m_snapshot && m_snapshot->connected && m_errorText.isEmpty();
+    return m_snapshot && m_snapshot->connected && errorText().isEmpty();
 }
 
 QString ServerConsole::badgeText() const
 {
     if (isLive())
         return tr("Live");
-    return m_snapshot || !m_errorText.isEmpty() ? tr("Disconnected") : tr("Connecting");
+    return m_snapshot || !errorText().isEmpty() ? tr("Disconnected") : tr("Connecting");
 }
 
 bool ServerConsole::canLoadEarlier() const
@@ -216,11 +214,11 @@ void ServerConsole::loadEarlier()
     const auto request = consoleRead({{QStringLiteral("stream"), m_snapshot->stream},
                                       {QStringLiteral("before"), QString::number(m_snapshot->start)}});
     // Not part of the output loop: it runs to its own time-out.
-    m_api.send(request, this, [this](const ApiResult &result) {
+    m_context.api.send(request, this, [this](const ApiResult &result) {
         if (result.ok())
             applyEarlier(result.body.toObject());
         else
-            m_errorText = GameServerRequests::failureText(*result.failure, tr("Earlier console output unavailable"));
+            m_earlierError = GameServerRequests::failureText(*result.failure, tr("Earlier console output unavailable"));
         m_loadingEarlier = false;
         Q_EMIT changed();
     });
@@ -229,7 +227,7 @@ void ServerConsole::loadEarlier()
 void ServerConsole::applyEarlier(const QJsonObject &reply)
 {
     const Snapshot earlier = snapshotFrom(reply);
-    const QString output = reply.value(QLatin1String("output")).toString();
+    const QString output = JsonRead::Fields(reply).text(QLatin1String("output"));
     if (output.isEmpty() || !m_snapshot || earlier.stream != m_snapshot->stream || earlier.end != m_snapshot->start)
         return;
     m_follow = false;
@@ -274,12 +272,12 @@ void ServerConsole::sendCommand()
     m_commandStatus.clear();
     Q_EMIT changed();
     const auto request = GameServerRequests::request(
-        GameServerRequests::serverPath(m_id, QStringLiteral("/console/commands")), m_session.token(), CommandTimeoutMs,
-        QJsonObject{{QStringLiteral("command"), m_commandText}});
-    m_api.send(request, this, [this](const ApiResult &result) {
+        GameServerRequests::serverPath(m_id, QStringLiteral("/console/commands")), m_context.session.token(),
+        CommandTimeoutMs, QJsonObject{{QStringLiteral("command"), m_commandText}});
+    m_context.api.send(request, this, [this](const ApiResult &result) {
         if (result.ok()) {
             m_commandStatus = tr("Waiting for Minecraft…");
-            m_pendingCommand = result.body.toObject().value(QLatin1String("id")).toString();
+            m_pendingCommand = JsonRead::Fields(result.body).text(QLatin1String("id"));
             m_commandText.clear();
         } else {
             m_commandStatus = GameServerRequests::failureText(*result.failure, tr("Command could not be sent"));

@@ -1,15 +1,12 @@
 #pragma once
 
-#include "ApiClient.h"
 #include "ConsoleLineStore.h"
+#include "GameServerRecord.h"
+#include "PolledValue.h"
+#include "ViewContext.h"
 
 #include <QJsonObject>
 #include <QObject>
-
-class ApiClient;
-class Clock;
-class PeriodicRefresh;
-class StaffSession;
 
 // A server's console: the output stream followed by cursor, earlier output fetched back,
 // and Minecraft commands sent and confirmed.
@@ -38,11 +35,11 @@ public:
     };
 
     // Times are shown in the locale given.
-    ServerConsole(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, bool outputAllowed,
-                  bool isOperator, const QLocale &locale, QObject *parent = nullptr);
+    ServerConsole(const ViewContext &context, const QString &id, bool outputAllowed, bool isOperator,
+                  QObject *parent = nullptr);
 
     // The preview from a detail record: its last console lines, or its player events newest first.
-    static QString previewText(const QJsonObject &record, const QLocale &locale);
+    static QString previewText(const GameServerRecord &record, const QLocale &locale);
 
     void setOutputAllowed(bool allowed);
     void setFullConsole(bool fullConsole);
@@ -51,7 +48,8 @@ public:
     bool isOutputAllowed() const { return m_outputAllowed; }
     bool isOperator() const { return m_isOperator; }
     const std::optional<Snapshot> &snapshot() const { return m_snapshot; }
-    QString errorText() const { return m_errorText; }
+    // The output loop's failure, else the last failure to load earlier output.
+    QString errorText() const { return m_outputLoop->errorText().isEmpty() ? m_earlierError : m_outputLoop->errorText(); }
     bool followsOutput() const { return m_follow; }
     bool isLoadingEarlier() const { return m_loadingEarlier; }
     QString commandText() const { return m_commandText; }
@@ -92,21 +90,20 @@ private:
     void finishCommand(const QString &statusText);
     qint64 nowMs() const;
 
-    StaffSession &m_session;
-    ApiClient &m_api;
-    Clock &m_clock;
+    ViewContext m_context;
     QString m_id;
     bool m_outputAllowed;
     bool m_isOperator;
     bool m_fullConsole = false;
-    PeriodicRefresh *m_outputLoop;
+    PolledLoad *m_outputLoop;
     PeriodicRefresh *m_confirmLoop;
     std::optional<Snapshot> m_snapshot;
     ConsoleLineStore m_output;
     ConsoleLineStore m_preview;
     QString m_previewText;
     std::optional<QPair<QString, qint64>> m_cursor;
-    QString m_errorText;
+    QString m_earlierError;
+    std::optional<DisplayChange> m_pendingDisplayChange;
     bool m_follow = true;
     bool m_loadingEarlier = false;
     QString m_commandText;

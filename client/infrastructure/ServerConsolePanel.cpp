@@ -45,11 +45,9 @@ private:
     const ServerConsole &m_console;
 };
 
-ServerConsolePanel::ServerConsolePanel(StaffSession &session, ApiClient &api, Clock &clock, ServerDetail &detail,
-                                       QWidget *parent)
+ServerConsolePanel::ServerConsolePanel(ServerDetail &detail, QWidget *parent)
     : Card(tr("Server console"), parent), m_detail(detail),
-      m_console(new ServerConsole(session, api, clock, detail.id(), detail.canReadLogs(), detail.isOperator(),
-                                  QLocale::system(), this)),
+      m_console(new ServerConsole(detail.context(), detail.id(), detail.canReadLogs(), detail.isOperator(), this)),
       m_source(std::make_unique<DisplaySource>(*m_console)), m_badge(new StatusBadge), m_noAccess(new QLabel),
       m_allowed(new QWidget), m_loadEarlier(styledButton(tr("Load earlier output"), QStringLiteral("SecondaryButton"))),
       m_follow(new QCheckBox(tr("Follow output"))), m_retention(new QLabel), m_previewNote(new QLabel),
@@ -143,7 +141,7 @@ void ServerConsolePanel::followDetail()
         return;
     m_console->setOutputAllowed(m_detail.canReadLogs());
     m_console->setFullConsole(m_detail.fullConsole());
-    m_console->setPreview(ServerConsole::previewText(*m_detail.record(), QLocale::system()));
+    m_console->setPreview(ServerConsole::previewText(*m_detail.record(), m_detail.context().locale));
 }
 
 void ServerConsolePanel::render()

@@ -5,8 +5,6 @@
 #include <memory>
 
 class AlertLine;
-class ApiClient;
-class Clock;
 class ConsoleOutputView;
 class QCheckBox;
 class QLabel;
@@ -14,7 +12,6 @@ class QLineEdit;
 class QPushButton;
 class ServerConsole;
 class ServerDetail;
-class StaffSession;
 class StatusBadge;
 
 // The console of the server detail: live output, earlier output, and the command form.
@@ -22,8 +19,7 @@ class ServerConsolePanel : public Card
 {
     Q_OBJECT
 public:
-    ServerConsolePanel(StaffSession &session, ApiClient &api, Clock &clock, ServerDetail &detail,
-                       QWidget *parent = nullptr);
+    explicit ServerConsolePanel(ServerDetail &detail, QWidget *parent = nullptr);
     ~ServerConsolePanel() override;
 
     ServerConsole &console() const { return *m_console; }

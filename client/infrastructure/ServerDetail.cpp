@@ -3,42 +3,33 @@
 #include "GameServerLabels.h"
 #include "GameServerRequests.h"
 #include "LocaleFormat.h"
-#include "PeriodicRefresh.h"
 #include "StaffSession.h"
 
-#include <QJsonArray>
+#include <cmath>
 
-ServerDetail::ServerDetail(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, QObject *parent)
-    : QObject(parent), m_session(session), m_api(api), m_id(id)
+ServerDetail::ServerDetail(const ViewContext &context, const QString &id, QObject *parent)
+    : QObject(parent), m_context(context), m_id(id),
+      m_record(context.clock,
+               [this] {
+                   return GameServerRequests::request(GameServerRequests::serverPath(m_id),
+                                                      m_context.session.token(), TimeoutMs);
+               },
+               context.api, {PeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning, PeriodicRefresh::Leaving::Cancel},
+               PolledLoad::OnFailure::KeepData,
+               [](const Failure &failure) { return GameServerRequests::failureText(failure, tr("Server data unavailable")); },
+               &GameServerRecord::read, this)
 {
-    using Refresh = PeriodicRefresh;
-    m_poll = new Refresh(clock, PeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
-                         [this](Refresh::Run run) {
-        const auto request = GameServerRequests::request(GameServerRequests::serverPath(m_id), m_session.token(),
-                                                         TimeoutMs);
-        run.send(m_api, request, this, [this](const ApiResult &result) {
-            if (result.ok()) {
-                if (!m_errorText.isEmpty())
-                    ++m_contentGeneration;
-                m_record = result.body.toObject();
-                m_errorText.clear();
-            } else {
-                m_errorText = GameServerRequests::failureText(*result.failure, tr("Server data unavailable"));
-            }
-            Q_EMIT changed();
-        });
-    }, this);
-    m_poll->start();
+    connect(&m_record.load(), &PolledLoad::recovered, this, [this] { ++m_contentGeneration; });
+    connect(&m_record.load(), &PolledLoad::changed, this, &ServerDetail::changed);
+    m_record.load().start();
 }
 
-QJsonValue ServerDetail::field(const char *name) const
+ServerDetail::Heading ServerDetail::heading() const
 {
-    return m_record ? m_record->value(QLatin1String(name)) : QJsonValue();
-}
-
-bool ServerDetail::flag(const char *name) const
-{
-    return field(name).toBool();
+    if (!record())
+        return {};
+    const GameServerRecord &r = *record();
+    return {GameServerLabels::kindText(r), r.name, GameServerLabels::address(r), GameServerLabels::statusBadge(r)};
 }
 
 void ServerDetail::setTab(Tab tab)
@@ -51,129 +42,134 @@ void ServerDetail::setTab(Tab tab)
 
 bool ServerDetail::isMinecraftStatus() const
 {
-    return field("statusSource").toString() == QLatin1String("minecraft");
+    return record() && record()->isMinecraftStatus();
 }
 
 bool ServerDetail::showsTabs() const
 {
-    return flag("canAccessFiles");
+    return record() && record()->canAccessFiles;
 }
 
 ServerDetail::MainArea ServerDetail::mainArea() const
 {
     if (isMinecraftStatus())
         return MainArea::Players;
-    if (m_tab == Tab::Files && flag("canAccessFiles"))
+    if (m_tab == Tab::Files && showsTabs())
         return MainArea::Files;
     return MainArea::ConsoleAndInstance;
 }
 
 QList<ServerDetail::Row> ServerDetail::figureTiles() const
 {
-    if (!m_record)
+    if (!record())
         return {};
-    QList<Row> tiles{{tr("Players"), GameServerLabels::playerCount(*m_record)}};
-    if (isMinecraftStatus())
+    const GameServerRecord &r = *record();
+    QList<Row> tiles{{tr("Players"), GameServerLabels::playerCount(r)}};
+    if (r.isMinecraftStatus())
         return tiles;
-    tiles.append({tr("CPU"), LocaleFormat::cpuPercent(field("cpuPercent"))});
-    if (m_record->contains(QLatin1String("ramBytes"))) {
-        tiles.append({tr("RAM"), LocaleFormat::mebibytes(field("ramBytes"))});
+    tiles.append({tr("CPU"), LocaleFormat::cpuPercent(r.cpuPercent)});
+    if (r.reportsMemoryLimit) {
+        tiles.append({tr("RAM"), LocaleFormat::mebibytes(r.ramBytes)});
     } else {
-        const QJsonValue used = field("heapUsedMb");
-        const QJsonValue max = field("heapMaxMb");
-        const auto whole = [](const QJsonValue &v) { return QString::number(qint64(v.toDouble())); };
-        tiles.append({tr("Java heap"), used.isDouble() ? whole(used) + QLatin1String(" / ")
-                                                             + (max.isDouble() ? whole(max) : QStringLiteral("—"))
-                                                             + QLatin1String(" MiB")
-                                                       : QStringLiteral("—")});
+        const auto whole = [](double mb) { return QString::number(std::trunc(mb), 'f', 0); };
+        tiles.append({tr("Java heap"), r.heapUsedMb ? whole(*r.heapUsedMb) + QLatin1String(" / ")
+                                                          + (r.heapMaxMb ? whole(*r.heapMaxMb) : QStringLiteral("—"))
+                                                          + QLatin1String(" MiB")
+                                                    : QStringLiteral("—")});
     }
-    tiles.append({tr("Uptime"), LocaleFormat::uptime(field("uptimeSeconds"))});
+    tiles.append({tr("Uptime"), LocaleFormat::uptime(r.uptimeSeconds)});
     return tiles;
 }
 
-QList<ServerDetail::Row> ServerDetail::instanceRows(const QLocale &locale) const
+QList<ServerDetail::Row> ServerDetail::instanceRows() const
 {
-    if (!m_record)
+    if (!record())
         return {};
-    const auto textOrDash = [this](const char *name) {
-        const QString value = field(name).toString();
-        return value.isEmpty() ? QStringLiteral("—") : value;
-    };
+    const GameServerRecord &r = *record();
+    const auto textOrDash = [](const QString &value) { return value.isEmpty() ? QStringLiteral("—") : value; };
     QList<Row> rows{
-        {tr("Minecraft"), textOrDash("minecraftVersion")},
-        {tr("Fabric / Riridi"), textOrDash("fabricVersion") + QLatin1String(" / ") + textOrDash("bridgeVersion")},
-        {tr("Last heartbeat"), GameServerLabels::heartbeat(*m_record, locale)},
-        {tr("Disk"), LocaleFormat::mebibytes(field("diskBytes"))},
+        {tr("Minecraft"), textOrDash(r.minecraftVersion.value_or(QString()))},
+        {tr("Fabric / Riridi"), textOrDash(r.fabricVersion) + QLatin1String(" / ") + textOrDash(r.bridgeVersion)},
+        {tr("Last heartbeat"), GameServerLabels::heartbeat(r, m_context.locale)},
+        {tr("Disk"), LocaleFormat::mebibytes(r.diskBytes)},
     };
-    if (m_record->contains(QLatin1String("ramBytes"))) {
-        rows.append({tr("RAM limit"), LocaleFormat::mebibytes(field("ramLimitBytes"))});
-        rows.append({tr("Network in / out"), QStringLiteral("↓ ") + LocaleFormat::kilobitRate(field("downloadBps"), locale)
+    if (r.reportsMemoryLimit) {
+        rows.append({tr("RAM limit"), LocaleFormat::mebibytes(r.ramLimitBytes)});
+        rows.append({tr("Network in / out"), QStringLiteral("↓ ") + LocaleFormat::kilobitRate(r.downloadBps, m_context.locale)
                                                  + QStringLiteral(" · ↑ ")
-                                                 + LocaleFormat::kilobitRate(field("uploadBps"), locale)});
+                                                 + LocaleFormat::kilobitRate(r.uploadBps, m_context.locale)});
     }
     return rows;
 }
 
+QList<ServerDetail::Row> ServerDetail::playersPanelRows() const
+{
+    if (!record())
+        return {};
+    const QString version = record()->minecraftVersion.value_or(QString());
+    return {{tr("Minecraft"), version.isEmpty() ? QStringLiteral("—") : version},
+            {tr("Last response"), GameServerLabels::heartbeat(*record(), m_context.locale)}};
+}
+
 QList<ServerDetail::PowerButton> ServerDetail::powerButtons() const
 {
-    if (!flag("canManage"))
+    if (!record() || !record()->canManage)
         return {};
-    const QString lifecycle = field("lifecycle").toString();
-    const bool pending = !field("pendingAction").isNull() && !field("pendingAction").isUndefined();
-    const bool free = m_actionInFlight.isEmpty() && !pending;
-    if (flag("provisioned")) {
-        const bool startable = lifecycle == QLatin1String("stopped") || lifecycle == QLatin1String("failed");
-        const bool running = lifecycle == QLatin1String("running");
+    const GameServerRecord &r = *record();
+    const bool free = m_actionInFlight.isEmpty() && !r.pendingAction;
+    if (r.provisioned) {
+        const bool startable = r.lifecycle == QLatin1String("stopped") || r.lifecycle == QLatin1String("failed");
+        const bool running = r.lifecycle == QLatin1String("running");
         return {
             {tr("Start"), QStringLiteral("start"), free && startable},
             {tr("Restart"), QStringLiteral("restart"), free && running},
             {tr("Stop"), QStringLiteral("stop"), free && running},
         };
     }
-    if (lifecycle == QLatin1String("failed"))
+    if (r.lifecycle == QLatin1String("failed"))
         return {{tr("Retry creation"), QStringLiteral("create"), free}};
     return {};
 }
 
 QString ServerDetail::pendingText() const
 {
-    const QJsonValue pending = field("pendingAction");
-    if (!pending.isString())
+    if (!record() || !record()->pendingAction)
         return QString();
-    if (pending.toString() == QLatin1String("power"))
+    if (*record()->pendingAction == QLatin1String("power"))
         return tr("Sending power action…");
-    return tr("Queued · %1").arg(pending.toString());
+    return tr("Queued · %1").arg(*record()->pendingAction);
 }
 
 QString ServerDetail::alertText() const
 {
     if (!m_actionError.isEmpty())
         return m_actionError;
-    return field("failure").toString();
+    return record() ? record()->failure : QString();
 }
 
 bool ServerDetail::showsPanelNote() const
 {
-    return m_id == QLatin1String("thornvale-live") && (!flag("canManage") || !flag("canAccessFiles"));
+    return m_id == QLatin1String("thornvale-live") && record() && (!record()->canManage || !record()->canAccessFiles);
 }
 
 QStringList ServerDetail::playerNames() const
 {
-    QStringList names;
-    for (const QJsonValue &player : field("players").toArray())
-        names.append(player.toObject().value(QLatin1String("name")).toString());
-    return names;
+    return record() ? record()->playerNames : QStringList();
+}
+
+bool ServerDetail::isOnline() const
+{
+    return record() && record()->isOnline();
 }
 
 QString ServerDetail::playersPanelNote() const
 {
-    if (field("state").toString() != QLatin1String("online"))
+    if (!isOnline())
         return tr("Player list unavailable.");
-    const QJsonValue online = field("onlinePlayers");
-    if (!online.isDouble())
+    if (!record()->onlinePlayers)
         return QString();
-    const int reported = playerNames().size();
-    const qint64 count = qint64(online.toDouble());
+    const qint64 reported = playerNames().size();
+    const qint64 count = *record()->onlinePlayers;
     if (count == 0)
         return tr("No players connected.");
     if (count > reported)
@@ -185,23 +181,22 @@ QString ServerDetail::instancePlayersNote() const
 {
     if (!playerNames().isEmpty())
         return QString();
-    return field("state").toString() == QLatin1String("online") ? tr("No players connected.")
-                                                                 : tr("Player list unavailable.");
+    return isOnline() ? tr("No players connected.") : tr("Player list unavailable.");
 }
 
 bool ServerDetail::canReadLogs() const
 {
-    return flag("canReadLogs");
+    return record() && record()->canReadLogs;
 }
 
 bool ServerDetail::isOperator() const
 {
-    return m_session.hasPermission(QStringLiteral("servers.manage"));
+    return m_context.session.hasPermission(QStringLiteral("servers.manage"));
 }
 
 bool ServerDetail::fullConsole() const
 {
-    return flag("fullConsole");
+    return record() && record()->fullConsole;
 }
 
 void ServerDetail::runPowerAction(const QString &action)
@@ -215,10 +210,10 @@ void ServerDetail::runPowerAction(const QString &action)
     m_actionError.clear();
     Q_EMIT changed();
     const auto request = GameServerRequests::request(GameServerRequests::serverPath(m_id, QStringLiteral("/actions")),
-                                                     m_session.token(), ActionTimeoutMs,
+                                                     m_context.session.token(), ActionTimeoutMs,
                                                      QJsonObject{{QStringLiteral("action"), action}});
     // Runs to its own time-out; when the screen is gone its outcome is dropped.
-    m_api.send(request, this, [this](const ApiResult &result) {
+    m_context.api.send(request, this, [this](const ApiResult &result) {
         if (!result.ok())
             m_actionError = GameServerRequests::failureText(*result.failure, tr("Operation failed"));
         m_actionInFlight.clear();

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QLocale>
+#include "GameServerLabels.h"
+#include "PolledValue.h"
+#include "ViewContext.h"
+
 #include <QObject>
 
 #include <optional>
-
-class ApiClient;
-class Clock;
-class PeriodicRefresh;
-class StaffSession;
 
 // One game server's screen: its record by poll, the power actions, and what is shown.
 class ServerDetail : public QObject
@@ -35,13 +32,26 @@ public:
         QString value;
     };
 
-    ServerDetail(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, QObject *parent = nullptr);
+    // The texts of the page's head.
+    struct Heading
+    {
+        QString kind;
+        QString name;
+        QString address;
+        GameServerLabels::Badge badge;
+    };
+
+    ServerDetail(const ViewContext &context, const QString &id, QObject *parent = nullptr);
 
     QString id() const { return m_id; }
-    const std::optional<QJsonObject> &record() const { return m_record; }
-    QString errorText() const { return m_errorText; }
+    const ViewContext &context() const { return m_context; }
+    const std::optional<GameServerRecord> &record() const { return m_record.value(); }
+    QString errorText() const { return m_record.errorText(); }
+    // "Loading server…" until the first record or error.
+    bool isLoading() const { return !record() && errorText().isEmpty(); }
     // The record is shown only while no poll error stands.
-    bool showsRecord() const { return m_record && m_errorText.isEmpty(); }
+    bool showsRecord() const { return record() && errorText().isEmpty(); }
+    Heading heading() const;
     // Raised each time the record comes back after an error: the panels below start afresh.
     int contentGeneration() const { return m_contentGeneration; }
 
@@ -52,13 +62,16 @@ public:
     bool isMinecraftStatus() const;
 
     QList<Row> figureTiles() const;
-    QList<Row> instanceRows(const QLocale &locale) const;
+    QList<Row> instanceRows() const;
+    // The rows of the players panel of a server whose status comes from Minecraft.
+    QList<Row> playersPanelRows() const;
     QList<PowerButton> powerButtons() const;
     QString pendingText() const;
     // The action error, else the record's own failure.
     QString alertText() const;
     bool showsPanelNote() const;
     QStringList playerNames() const;
+    bool isOnline() const;
     // The line under the players of the players panel, or of the instance panel's list.
     QString playersPanelNote() const;
     QString instancePlayersNote() const;
@@ -74,15 +87,9 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool flag(const char *field) const;
-    QJsonValue field(const char *name) const;
-
-    StaffSession &m_session;
-    ApiClient &m_api;
+    ViewContext m_context;
     QString m_id;
-    PeriodicRefresh *m_poll;
-    std::optional<QJsonObject> m_record;
-    QString m_errorText;
+    PolledValue<GameServerRecord> m_record;
     int m_contentGeneration = 0;
     QString m_actionInFlight;
     QString m_actionError;

@@ -3,7 +3,6 @@
 #include "AlertLine.h"
 #include "Card.h"
 #include "CardGridLayout.h"
-#include "GameServerLabels.h"
 #include "Icons.h"
 #include "InstancePanel.h"
 #include "MetricTile.h"
@@ -28,10 +27,8 @@ constexpr int NarrowWindowPx = 850;
 
 } // namespace
 
-ServerDetailView::ServerDetailView(StaffSession &session, ApiClient &api, Clock &clock, const QString &id,
-                                   QWidget *parent)
-    : QWidget(parent), m_session(session), m_api(api), m_clock(clock),
-      m_detail(new ServerDetail(session, api, clock, id, this)), m_error(new AlertLine),
+ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id, QWidget *parent)
+    : QWidget(parent), m_detail(new ServerDetail(context, id, this)), m_error(new AlertLine),
       m_loading(new QLabel(tr("Loading server…"))), m_content(new QWidget)
 {
     auto *layout = new QVBoxLayout(this);
@@ -134,7 +131,7 @@ QWidget *ServerDetailView::buildMainArea()
     QBoxLayout *columns = m_columns;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
-    columns->addWidget(new ServerConsolePanel(m_session, m_api, m_clock, *m_detail), 2);
+    columns->addWidget(new ServerConsolePanel(*m_detail), 2);
     columns->addWidget(new InstancePanel(*m_detail), 1);
     return area;
 }
@@ -142,7 +139,7 @@ QWidget *ServerDetailView::buildMainArea()
 void ServerDetailView::render()
 {
     m_error->setMessage(m_detail->errorText());
-    m_loading->setVisible(!m_detail->record() && m_detail->errorText().isEmpty());
+    m_loading->setVisible(m_detail->isLoading());
     const bool shown = m_detail->showsRecord();
     m_content->setVisible(shown);
     if (!shown) {
@@ -152,13 +149,11 @@ void ServerDetailView::render()
         m_columns = nullptr;
         return;
     }
-    const QJsonObject &record = *m_detail->record();
-    m_kind->setText(GameServerLabels::kindText(record));
-    m_name->setText(record.value(QLatin1String("name")).toString());
-    m_address->setText(record.value(QLatin1String("host")).toString() + QLatin1Char(':')
-                       + QString::number(record.value(QLatin1String("port")).toInt()));
-    const auto badge = GameServerLabels::statusBadge(record);
-    m_badge->setStatus(badge.text, badge.online);
+    const ServerDetail::Heading heading = m_detail->heading();
+    m_kind->setText(heading.kind);
+    m_name->setText(heading.name);
+    m_address->setText(heading.address);
+    m_badge->setStatus(heading.badge.text, heading.badge.online);
     renderTiles();
 
     m_tabs->setVisible(m_detail->showsTabs());

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "ViewContext.h"
+
 #include <QWidget>
 
 class AlertLine;
-class ApiClient;
 class CardGridLayout;
-class Clock;
 class MetricTile;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class ServerDetail;
-class StaffSession;
 class StatusBadge;
 
 // One server: head panel, figure tiles, "Server view" tabs and the main area.
@@ -19,7 +18,7 @@ class ServerDetailView : public QWidget
 {
     Q_OBJECT
 public:
-    ServerDetailView(StaffSession &session, ApiClient &api, Clock &clock, const QString &id, QWidget *parent = nullptr);
+    ServerDetailView(const ViewContext &context, const QString &id, QWidget *parent = nullptr);
 
     ServerDetail &detail() const { return *m_detail; }
 
@@ -38,9 +37,6 @@ private:
     bool isNarrow() const;
     void followWindowWidth();
 
-    StaffSession &m_session;
-    ApiClient &m_api;
-    Clock &m_clock;
     ServerDetail *m_detail;
     AlertLine *m_error;
     QLabel *m_loading;

@@ -1,33 +1,71 @@
 #include "ServerDirectory.h"
 
 #include "GameServerRequests.h"
-#include "PeriodicRefresh.h"
+#include "JsonRead.h"
 #include "StaffSession.h"
 
-#include <QJsonObject>
+#include <QJsonArray>
 
-ServerDirectory::ServerDirectory(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent)
-    : QObject(parent), m_session(session), m_api(api)
+ServerDirectory::ServerDirectory(const ViewContext &context, QObject *parent)
+    : QObject(parent), m_context(context),
+      m_list(context.clock,
+             [this] {
+                 return GameServerRequests::request(QStringLiteral("/staff/game/servers"), m_context.session.token(),
+                                                    TimeoutMs);
+             },
+             context.api, {PeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning, PeriodicRefresh::Leaving::Cancel},
+             PolledLoad::OnFailure::KeepData,
+             [](const Failure &failure) { return GameServerRequests::failureText(failure, tr("Server data unavailable")); },
+             &ServerDirectory::readList, this)
 {
-    using Refresh = PeriodicRefresh;
-    m_listLoop = new Refresh(clock, PeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
-                             [this](Refresh::Run run) {
-        const auto request = GameServerRequests::request(QStringLiteral("/staff/game/servers"), m_session.token(),
-                                                         TimeoutMs);
-        run.send(m_api, request, this, [this](const ApiResult &result) {
-            if (result.ok()) {
-                const QJsonObject body = result.body.toObject();
-                m_servers = body.value(QLatin1String("servers")).toArray();
-                m_canManage = body.value(QLatin1String("canManage")).toBool();
-                m_hasList = true;
-                m_errorText.clear();
-            } else {
-                m_errorText = GameServerRequests::failureText(*result.failure, tr("Server data unavailable"));
-            }
-            Q_EMIT changed();
-        });
-    }, this);
+    connect(&m_list.load(), &PolledLoad::changed, this, &ServerDirectory::changed);
     followScreen();
+}
+
+std::optional<ServerDirectory::ServerList> ServerDirectory::readList(const QJsonValue &body)
+{
+    if (!body.isObject())
+        return std::nullopt;
+    const JsonRead::Fields fields(body);
+    ServerList list;
+    list.canManage = fields.flag(QLatin1String("canManage"));
+    for (const QJsonValue &value : fields.array(QLatin1String("servers"))) {
+        // A record without a key cannot be shown or opened.
+        auto record = GameServerRecord::read(value);
+        if (record && !record->id.isEmpty())
+            list.servers.append(std::move(*record));
+    }
+    return list;
+}
+
+QList<GameServerRecord> ServerDirectory::servers() const
+{
+    return hasList() ? m_list.value()->servers : QList<GameServerRecord>();
+}
+
+QList<ServerSummary> ServerDirectory::cards() const
+{
+    QList<ServerSummary> result;
+    if (!hasList())
+        return result;
+    result.reserve(m_list.value()->servers.size());
+    for (const GameServerRecord &record : m_list.value()->servers) {
+        result.append({record.id, record.name, GameServerLabels::statusBadge(record),
+                       GameServerLabels::versionLine(record), GameServerLabels::playerCount(record),
+                       GameServerLabels::heartbeat(record, m_context.locale)});
+    }
+    return result;
+}
+
+QString ServerDirectory::statusText() const
+{
+    if (!errorText().isEmpty())
+        return QString();
+    if (!hasList())
+        return tr("Loading servers…");
+    if (m_list.value()->servers.isEmpty())
+        return tr("No servers registered.");
+    return QString();
 }
 
 ServerDirectory::Screen ServerDirectory::screen() const
@@ -39,17 +77,17 @@ ServerDirectory::Screen ServerDirectory::screen() const
 
 bool ServerDirectory::offersCreate() const
 {
-    return m_hasList && m_canManage && m_errorText.isEmpty() && !m_createOpen;
+    return hasList() && m_list.value()->canManage && errorText().isEmpty() && !m_createOpen;
 }
 
 void ServerDirectory::followScreen()
 {
     // The list loop runs only while the directory is on screen; its last outcome stays.
     if (screen() == Screen::Directory) {
-        if (!m_listLoop->isActive())
-            m_listLoop->start();
+        if (!m_list.load().isActive())
+            m_list.load().start();
     } else {
-        m_listLoop->stop();
+        m_list.load().stop();
     }
     Q_EMIT changed();
 }

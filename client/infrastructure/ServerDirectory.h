@@ -1,12 +1,22 @@
 #pragma once
 
-#include <QJsonArray>
+#include "GameServerLabels.h"
+#include "PolledValue.h"
+#include "ViewContext.h"
+
 #include <QObject>
 
-class ApiClient;
-class Clock;
-class PeriodicRefresh;
-class StaffSession;
+// One card of the directory, as shown.
+struct ServerSummary
+{
+    QString id;
+    QString name;
+    GameServerLabels::Badge badge;
+    QString versionLine;
+    QString players;
+    QString heartbeat;
+    bool operator==(const ServerSummary &) const = default;
+};
 
 // Mode "servers" of the infrastructure view: which screen is shown (host view, one
 // server, or the directory) and the directory's list loop with its last outcome.
@@ -19,15 +29,23 @@ public:
 
     enum class Screen { Directory, Server, Host };
 
-    ServerDirectory(StaffSession &session, ApiClient &api, Clock &clock, QObject *parent = nullptr);
+    struct ServerList
+    {
+        QList<GameServerRecord> servers;
+        bool canManage = false;
+    };
+
+    ServerDirectory(const ViewContext &context, QObject *parent = nullptr);
 
     Screen screen() const;
     QString selectedId() const { return m_selectedId; }
     bool isCreateFormOpen() const { return m_createOpen; }
-
-    bool hasList() const { return m_hasList; }
-    const QJsonArray &servers() const { return m_servers; }
-    QString errorText() const { return m_errorText; }
+    bool hasList() const { return m_list.value().has_value(); }
+    QList<GameServerRecord> servers() const;
+    QList<ServerSummary> cards() const;
+    QString errorText() const { return m_list.errorText(); }
+    // "Loading servers…" before the first list, "No servers registered." for an empty one.
+    QString statusText() const;
     bool offersCreate() const;
 
     void select(const QString &id);
@@ -37,20 +55,17 @@ public:
     // The create form reports a new server: its detail opens.
     void created(const QString &id);
 
+    static std::optional<ServerList> readList(const QJsonValue &body);
+
 Q_SIGNALS:
     void changed();
 
 private:
     void followScreen();
 
-    StaffSession &m_session;
-    ApiClient &m_api;
-    PeriodicRefresh *m_listLoop;
+    ViewContext m_context;
+    PolledValue<ServerList> m_list;
     QString m_selectedId;
     bool m_hostOpen = false;
     bool m_createOpen = false;
-    bool m_hasList = false;
-    QJsonArray m_servers;
-    bool m_canManage = false;
-    QString m_errorText;
 };

@@ -9,7 +9,6 @@
 #include "StyledButton.h"
 #include "Theme.h"
 
-#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -19,7 +18,15 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
     : QWidget(parent), m_directory(directory),
       m_create(styledButton(tr("Create server"), QStringLiteral("PrimaryButton"),
                             Icons::icon(QStringLiteral("plus"), Qt::white))),
-      m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards))
+      m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards)),
+      m_cardList(m_grid, {[](const ServerSummary &card) { return card.id; },
+                          [this](const ServerSummary &card) {
+                              auto *widget = new ServerCard(card);
+                              connect(widget, &QPushButton::clicked, &m_directory,
+                                      [this, id = card.id] { m_directory.select(id); });
+                              return widget;
+                          },
+                          [](ServerCard *widget, const ServerSummary &card) { widget->setSummary(card); }})
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -78,39 +85,12 @@ void ServerDirectoryView::render()
     m_createPlace->setVisible(m_directory.isCreateFormOpen());
     m_error->setMessage(m_directory.errorText());
 
-    const bool failed = !m_directory.errorText().isEmpty();
-    const bool empty = m_directory.hasList() && m_directory.servers().isEmpty();
-    QString status;
-    if (!failed && !m_directory.hasList())
-        status = tr("Loading servers…");
-    else if (!failed && empty)
-        status = tr("No servers registered.");
+    const QString status = m_directory.statusText();
     m_status->setText(status);
     m_status->setVisible(!status.isEmpty());
 
+    const bool failed = !m_directory.errorText().isEmpty();
     m_cards->setVisible(!failed);
-    if (failed)
-        return;
-    // Cards are updated in place while the servers stay the same, so focus and hover survive a poll.
-    const QJsonArray servers = m_directory.servers();
-    bool sameServers = m_grid->count() == servers.size();
-    for (int i = 0; sameServers && i < servers.size(); ++i) {
-        auto *card = static_cast<ServerCard *>(m_grid->itemAt(i)->widget());
-        sameServers = card->serverId() == servers[i].toObject().value(QLatin1String("id")).toString();
-    }
-    if (sameServers) {
-        for (int i = 0; i < servers.size(); ++i)
-            static_cast<ServerCard *>(m_grid->itemAt(i)->widget())->setRecord(servers[i].toObject());
-        return;
-    }
-    while (QLayoutItem *item = m_grid->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QJsonValue &value : servers) {
-        auto *card = new ServerCard(value.toObject());
-        connect(card, &QPushButton::clicked, &m_directory,
-                [this, id = card->serverId()] { m_directory.select(id); });
-        m_grid->addWidget(card);
-    }
+    if (!failed)
+        m_cardList.sync(m_directory.cards());
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "KeyedWidgetList.h"
+#include "ServerDirectory.h"
+
 #include <QWidget>
 
 class AlertLine;
 class CardGridLayout;
 class QLabel;
 class QPushButton;
-class ServerDirectory;
+class ServerCard;
 
 // The server directory: head row, the create form's place, the list error, and the cards.
 class ServerDirectoryView : public QWidget
@@ -25,4 +28,5 @@ private:
     QLabel *m_status;
     QWidget *m_cards;
     CardGridLayout *m_grid;
+    KeyedWidgetList<ServerSummary, ServerCard> m_cardList;
 };

@@ -3,11 +3,13 @@
 #include "ApiClient.h"
 #include "ApiOrigin.h"
 #include "Clock.h"
+#include "DialogPrompts.h"
 #include "MainWindow.h"
 #include "ProgramIdentity.h"
 #include "StaffSession.h"
 #include "Theme.h"
 #include "Transport.h"
+#include "ViewContext.h"
 #include "WorkspaceFrame.h"
 
 #include <QApplication>
@@ -85,9 +87,9 @@ int runKeldrown(int argc, char **argv, const StartupInstrument *instrument)
     NetworkTransport transport;
     ApiClient api(origin, transport, clock);
     StaffSession session(api, clock);
-    window.attach(session, [&api, &clock](StaffSession &signedIn) -> QWidget * {
-        return new WorkspaceFrame(signedIn, api, clock);
-    });
+    DialogPrompts prompts(&window);
+    const ViewContext views{session, api, clock, prompts, prompts, QLocale::system()};
+    window.attach(session, [&views](StaffSession &) -> QWidget * { return new WorkspaceFrame(views); });
     if (instrument && instrument->beforeEventLoop)
         instrument->beforeEventLoop(window, session);
     const int status = app.exec();

@@ -32,7 +32,7 @@ private Q_SLOTS:
     void successfulCheckConnectsAndLoadsTheOverview()
     {
         Fixture f;
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         QCOMPARE(status.apiStatusText(), QStringLiteral("Checking API…"));
         QVERIFY(!f.health()->hasHeader("Authorization"));
         f.health()->replyJson(200, Healthy);
@@ -45,7 +45,7 @@ private Q_SLOTS:
     void checkSkipsTicksWhileARunIsGoing()
     {
         Fixture f;
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         f.clock.advance(3000);
         f.health()->replyJson(200, Healthy);
         f.clock.advance(2000); // the tick at 5000 ms comes while the overview is unanswered
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, healthBody);
         QFETCH(int, overviewStatus);
         Fixture f;
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         f.answerCheck();
         QVERIFY(status.overview());
 
@@ -93,7 +93,7 @@ private Q_SLOTS:
     void withoutServersReadNoGameRequestIsEverSent()
     {
         Fixture f(QStringList{});
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         f.clock.advance(60000);
         status.restart();
         f.clock.advance(60000);
@@ -105,14 +105,14 @@ private Q_SLOTS:
     void gameLoopStartsEveryPeriodRegardless()
     {
         Fixture f;
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         QCOMPARE(f.game()->header("Authorization"), QByteArray("Bearer tok"));
         f.clock.advance(LiveStatus::GameServerTimeoutMs);
         QCOMPARE(status.gameState(), QStringLiteral("unavailable")); // timed out
         f.clock.advance(LiveStatus::GameServerPeriodMs - LiveStatus::GameServerTimeoutMs);
-        f.game()->replyJson(200, {{QStringLiteral("state"), QStringLiteral("offline")}, {QStringLiteral("extra"), 1}});
+        f.game()->replyJson(200, {{QStringLiteral("state"), QStringLiteral("offline")}, {QStringLiteral("maxPlayers"), 1}});
         QCOMPARE(status.gameStatusText(), QStringLiteral("Offline"));
-        QCOMPARE(status.gameServer().value(QLatin1String("extra")).toInt(), 1); // replaced unchanged
+        QCOMPARE(status.gameServer().maxPlayers, 1); // replaced whole
         f.clock.advance(LiveStatus::GameServerPeriodMs);
         f.game()->reply(500);
         QCOMPARE(status.gameState(), QStringLiteral("unavailable"));
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void restartResetsTheGameStatusAndKeepsTheOverview()
     {
         Fixture f;
-        LiveStatus status(f.session, f.api, f.clock);
+        LiveStatus status(f.context);
         f.answerCheck();
         f.game()->replyJson(200, {{QStringLiteral("state"), QStringLiteral("online")}, {QStringLiteral("onlinePlayers"), 4}});
         f.clock.advance(LiveStatus::ApiCheckPeriodMs + 3000);

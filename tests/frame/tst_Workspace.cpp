@@ -7,11 +7,11 @@
 
 namespace {
 
-QStringList names(const QList<PageInfo> &pages)
+QList<PageId> ids(const QList<PageInfo> &pages)
 {
-    QStringList result;
+    QList<PageId> result;
     for (const PageInfo &page : pages)
-        result.append(page.name);
+        result.append(page.id);
     return result;
 }
 
@@ -33,28 +33,29 @@ private Q_SLOTS:
     void navigationFollowsTheReleasePermission()
     {
         SignedInFixture without;
-        Workspace plain(without.session, without.api, without.clock);
+        Workspace plain(without.context);
         QCOMPARE(plain.navigation().size(), 12);
-        QVERIFY(!names(plain.navigation()).contains(QStringLiteral("Releases")));
-        plain.open(QStringLiteral("Releases"));
-        QCOMPARE(plain.page(), QStringLiteral("Dashboard"));
+        QVERIFY(!ids(plain.navigation()).contains(PageId::Releases));
+        plain.open(PageId::Releases);
+        QCOMPARE(plain.page(), PageId::Dashboard);
 
         SignedInFixture with({QStringLiteral("releases.manage")});
-        Workspace releases(with.session, with.api, with.clock);
+        Workspace releases(with.context);
         QCOMPARE(releases.navigation().size(), 13);
+        QCOMPARE(releases.navigation().at(3).id, PageId::Releases);
         QCOMPARE(releases.navigation().at(3).name, QStringLiteral("Releases"));
-        QVERIFY(!names(releases.navigation()).contains(QStringLiteral("News")));
+        QVERIFY(!ids(releases.navigation()).contains(PageId::News));
     }
 
     void badgesShowPositiveCountsOnly()
     {
         SignedInFixture f;
-        Workspace workspace(f.session, f.api, f.clock);
-        QVERIFY(!workspace.badge(QStringLiteral("Ticket")));
+        Workspace workspace(f.context);
+        QVERIFY(!workspace.badge(PageId::Ticket));
         answerLiveStatus(f, R"({"tickets":3,"reports":0})", "{}");
-        QCOMPARE(workspace.badge(QStringLiteral("Ticket")), 3);
-        QVERIFY(!workspace.badge(QStringLiteral("Reports")));
-        QVERIFY(!workspace.badge(QStringLiteral("Players")));
+        QCOMPARE(workspace.badge(PageId::Ticket), 3);
+        QVERIFY(!workspace.badge(PageId::Reports));
+        QVERIFY(!workspace.badge(PageId::Players));
     }
 
     void account_data()
@@ -69,7 +70,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, username);
         SignedInFixture f({}, username);
-        Workspace workspace(f.session, f.api, f.clock);
+        Workspace workspace(f.context);
         QTEST(workspace.avatarText(), "avatar");
         QCOMPARE(workspace.accountRoles(), QStringLiteral("ADMIN, DEV"));
     }
@@ -77,26 +78,26 @@ private Q_SLOTS:
     void searchTextRules()
     {
         SignedInFixture f;
-        Workspace workspace(f.session, f.api, f.clock);
-        workspace.navigate(QStringLiteral("Players"));
+        Workspace workspace(f.context);
+        workspace.navigate(PageId::Players);
         workspace.setSearchText(QStringLiteral("steve"));
-        workspace.open(QStringLiteral("Chat"));
+        workspace.open(PageId::Chat);
         QCOMPARE(workspace.searchText(), QStringLiteral("steve"));
         QVERIFY(!workspace.pageInfo().hasSearch);
-        workspace.open(QStringLiteral("News"));
+        workspace.open(PageId::News);
         workspace.toggleAccountMenu();
         workspace.openAccountSettings();
-        QCOMPARE(workspace.page(), QStringLiteral("Settings"));
+        QCOMPARE(workspace.page(), PageId::Settings);
         QVERIFY(!workspace.isAccountMenuOpen());
         QCOMPARE(workspace.searchText(), QStringLiteral("steve"));
-        workspace.navigate(QStringLiteral("Ticket"));
+        workspace.navigate(PageId::Ticket);
         QVERIFY(workspace.searchText().isEmpty());
     }
 
     void eachHelpPressRemovesTheToastOnItsOwnSchedule()
     {
         SignedInFixture f;
-        Workspace workspace(f.session, f.api, f.clock);
+        Workspace workspace(f.context);
         workspace.showHelp();
         QCOMPARE(workspace.toast(), QStringLiteral("Documentation is not available yet."));
         f.clock.advance(2000);
@@ -113,12 +114,12 @@ private Q_SLOTS:
     void refreshRaisesTheCounterAndRestartsTheLiveStatus()
     {
         SignedInFixture f;
-        Workspace workspace(f.session, f.api, f.clock);
+        Workspace workspace(f.context);
         answerLiveStatus(f, R"({"tickets":1})", R"({"state":"online","onlinePlayers":2})");
-        workspace.navigate(QStringLiteral("Boards"));
+        workspace.navigate(PageId::Boards);
         workspace.refresh();
         QCOMPARE(workspace.refreshCounter(), 1);
-        QCOMPARE(workspace.page(), QStringLiteral("Boards"));
+        QCOMPARE(workspace.page(), PageId::Boards);
         QCOMPARE(workspace.liveStatus().gameState(), QStringLiteral("unavailable"));
         QCOMPARE(f.transport.requestCount(QStringLiteral("/health")), 2);
     }
@@ -144,7 +145,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, overview);
         QFETCH(QByteArray, game);
         SignedInFixture f;
-        Workspace workspace(f.session, f.api, f.clock);
+        Workspace workspace(f.context);
         answerLiveStatus(f, overview, game);
         const auto cards = DashboardMetrics::cards(workspace.liveStatus(), QLocale(QLocale::English, QLocale::UnitedStates));
         QStringList values;

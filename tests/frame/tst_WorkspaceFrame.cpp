@@ -32,7 +32,7 @@ private Q_SLOTS:
     void navigationBadgesAndPages()
     {
         SignedInFixture f({QStringLiteral("servers.read"), QStringLiteral("releases.manage")});
-        WorkspaceFrame frame(f.session, f.api, f.clock);
+        WorkspaceFrame frame(f.context);
         frame.resize(1440, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -55,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(search->text(), QStringLiteral("steve"));
         QVERIFY(labelWithText(frame, QStringLiteral("News")));
         for (NavButton *button : frame.findChildren<NavButton *>())
-            QVERIFY2(!button->isChecked(), qPrintable(button->page()));
+            QVERIFY2(!button->isChecked(), qPrintable(button->accessibleName()));
         QTest::mouseClick(findByName<NavButton>(frame, QStringLiteral("Ticket")), Qt::LeftButton);
         QVERIFY(search->text().isEmpty());
         QVERIFY(findByName<NavButton>(frame, QStringLiteral("Ticket"))->isChecked());
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void compactVariants()
     {
         SignedInFixture f;
-        WorkspaceFrame frame(f.session, f.api, f.clock);
+        WorkspaceFrame frame(f.context);
         frame.resize(1440, 900);
         frame.show();
         QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -85,7 +85,7 @@ private Q_SLOTS:
     {
         SignedInFixture f;
         MainWindow window(makeApplicationContext().window);
-        window.attach(f.session, [&f](StaffSession &session) { return new WorkspaceFrame(session, f.api, f.clock); });
+        window.attach(f.session, [&f](StaffSession &) { return new WorkspaceFrame(f.context); });
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.minimumSize(), QSize(1000, 700));
@@ -107,7 +107,7 @@ private Q_SLOTS:
         f.signIn({}, QStringLiteral("ada"));
         auto *again = window.findChild<WorkspaceFrame *>();
         QVERIFY(again);
-        QCOMPARE(again->workspace().page(), QStringLiteral("Dashboard"));
+        QCOMPARE(again->workspace().page(), PageId::Dashboard);
         QVERIFY(findByName<QLineEdit>(window, QStringLiteral("Filter visible data..."))->text().isEmpty());
         QVERIFY(!findByName<QPushButton>(window, QStringLiteral("Sign out"))->isVisible());
     }

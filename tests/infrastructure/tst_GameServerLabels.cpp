@@ -1,15 +1,18 @@
 #include "GameServerLabels.h"
 #include "GameServerStatusText.h"
+#include "JsonRead.h"
 #include "LocaleFormat.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 
-QJsonObject json(const char *text)
+GameServerRecord json(const char *text)
 {
-    return QJsonDocument::fromJson(text).object();
+    return *GameServerRecord::read(QJsonDocument::fromJson(text).object());
 }
 
 } // namespace
@@ -79,6 +82,10 @@ private Q_SLOTS:
         QTest::newRow("no slots") << QByteArray(R"({"onlinePlayers":0,"maxPlayers":null})") << "0/—";
         QTest::newRow("no players") << QByteArray(R"({"onlinePlayers":null,"maxPlayers":20})") << "—";
         QTest::newRow("absent") << QByteArray("{}") << "—";
+        QTest::newRow("beyond exact integers") << QByteArray(R"({"onlinePlayers":1e300,"maxPlayers":9223372036854775807})")
+                                               << "—";
+        QTest::newRow("slots beyond range") << QByteArray(R"({"onlinePlayers":2,"maxPlayers":-1e19})") << "2/—";
+        QTest::newRow("fraction") << QByteArray(R"({"onlinePlayers":2.5,"maxPlayers":20})") << "—";
     }
     void playerCount()
     {
@@ -116,6 +123,10 @@ private Q_SLOTS:
         QTest::newRow("uptime rounds down") << "uptime" << QByteArray("119") << "1 min";
         QTest::newRow("uptime zero") << "uptime" << QByteArray("0") << "0 min";
         QTest::newRow("uptime null") << "uptime" << QByteArray("null") << "—";
+        // Far beyond any integer type: still a plain number, never an undefined conversion.
+        QTest::newRow("mib huge") << "mib" << QByteArray("1e300") << QString(QString::number(1e300 / 1048576.0, 'f', 0) + " MiB");
+        QTest::newRow("uptime huge") << "uptime" << QByteArray("1e30") << QString(QString::number(std::floor(1e30 / 60.0), 'f', 0) + " min");
+        QTest::newRow("rate huge") << "rate" << QByteArray("1e300") << QString(QLocale(QLocale::English, QLocale::UnitedStates).toString(std::round(1e300 * 8.0 / 1000.0 * 10.0) / 10.0, 'f', 0) + " kb/s");
     }
     void figureTexts()
     {
@@ -125,13 +136,13 @@ private Q_SLOTS:
         const QLocale us(QLocale::English, QLocale::UnitedStates);
         QString text;
         if (kind == QLatin1String("mib"))
-            text = LocaleFormat::mebibytes(v);
+            text = LocaleFormat::mebibytes(JsonRead::numberOrDigits(v));
         else if (kind == QLatin1String("rate"))
-            text = LocaleFormat::kilobitRate(v, us);
+            text = LocaleFormat::kilobitRate(JsonRead::number(v), us);
         else if (kind == QLatin1String("cpu"))
-            text = LocaleFormat::cpuPercent(v);
+            text = LocaleFormat::cpuPercent(JsonRead::number(v));
         else
-            text = LocaleFormat::uptime(v);
+            text = LocaleFormat::uptime(JsonRead::number(v));
         QTEST(text, "text");
     }
 
@@ -153,7 +164,8 @@ private Q_SLOTS:
     void overviewLine()
     {
         QFETCH(QByteArray, status);
-        QTEST(GameServerStatusText::overviewLine(json(status)), "line");
+        QTEST(GameServerStatusText::overviewLine(GameServerStatus::read(QJsonDocument::fromJson(status).object())),
+              "line");
     }
 };
 

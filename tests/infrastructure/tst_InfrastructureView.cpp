@@ -24,7 +24,7 @@ private Q_SLOTS:
     void directoryOpensAServerAndComesBack()
     {
         SignedInFixture f;
-        InfrastructureView view(QStringLiteral("servers"), {}, f.session, f.api, f.clock);
+        InfrastructureView view(f.context, QStringLiteral("servers"), {});
         view.resize(1200, 800);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
@@ -49,7 +49,7 @@ private Q_SLOTS:
     void failedListShowsTheErrorInPlaceOfTheCards()
     {
         SignedInFixture f;
-        InfrastructureView view(QStringLiteral("servers"), {}, f.session, f.api, f.clock);
+        InfrastructureView view(f.context, QStringLiteral("servers"), {});
         view.show();
         f.transport.pending(QStringLiteral("/staff/game/servers"))->reply(403, R"({"error":"<b>Not</b> allowed here"})");
         auto *error = findByName<QLabel>(view, QStringLiteral("<b>Not</b> allowed here"));

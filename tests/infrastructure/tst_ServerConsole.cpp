@@ -1,7 +1,5 @@
-#include "ManualClock.h"
-#include "ScriptedTransport.h"
+#include "SignedInFixture.h"
 #include "ServerConsole.h"
-#include "StaffSession.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -14,17 +12,14 @@ const QLocale Gb(QLocale::English, QLocale::UnitedKingdom);
 
 QByteArray snapshot(const char *stream, int start, int end, const char *output, int oldest = 0, bool canSend = true)
 {
-    QJsonObject body{{"start", start}, {"end", end}, {"oldest", oldest}, {"output", QString::fromUtf8(output)},
-                     {"connected", true}, {"canSend", canSend}};
-    body.insert("stream", stream ? QJsonValue(QString::fromLatin1(stream)) : QJsonValue());
-    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return Reply::ConsoleRead{QString::fromLatin1(stream), start, end, QString::fromUtf8(output), oldest, true, canSend}
+        .toJson();
 }
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
     explicit Fixture(bool outputAllowed = true, bool isOperator = true)
-        : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock), session(api, clock),
-          console(session, api, clock, QStringLiteral("lobby-1"), outputAllowed, isOperator, Gb)
+        : console(context, QStringLiteral("lobby-1"), outputAllowed, isOperator)
     {
     }
 
@@ -41,10 +36,6 @@ struct Fixture
         read()->reply(200, reply);
     }
 
-    ManualClock clock;
-    ScriptedTransport transport;
-    ApiClient api;
-    StaffSession session;
     ServerConsole console;
 };
 
@@ -94,9 +85,9 @@ private Q_SLOTS:
         const QJsonObject events = QJsonDocument::fromJson(R"({"logs":[],"events":[
             {"time":"2026-03-14T10:00:00Z","playerName":"A","kind":"join"},
             {"time":"2026-03-14T10:05:00Z","playerName":"B","kind":"leave"}]})").object();
-        QCOMPARE(ServerConsole::previewText(events, Gb), QStringLiteral("10:05:00 B left\n10:00:00 A joined"));
+        QCOMPARE(ServerConsole::previewText(*GameServerRecord::read(events), Gb), QStringLiteral("10:05:00 B left\n10:00:00 A joined"));
         const QJsonObject logs = QJsonDocument::fromJson(R"({"logs":["a","b"],"events":[{"playerName":"A"}]})").object();
-        QCOMPARE(ServerConsole::previewText(logs, Gb), QStringLiteral("a\nb"));
+        QCOMPARE(ServerConsole::previewText(*GameServerRecord::read(logs), Gb), QStringLiteral("a\nb"));
     }
 
     void earlierOutput_data()
@@ -162,7 +153,7 @@ private Q_SLOTS:
     {
         Fixture f(false);
         f.clock.advance(60000);
-        QVERIFY(f.transport.requests().isEmpty());
+        QCOMPARE(f.transport.requestCount(QStringLiteral("/console")), 0);
         f.console.setOutputAllowed(true);
         QVERIFY(f.read());
     }

@@ -24,19 +24,17 @@ QString lines(int from, int to)
 
 QByteArray snapshot(qint64 start, qint64 end, const QString &output)
 {
-    return QJsonDocument(QJsonObject{{"stream", "s1"}, {"start", start}, {"end", end}, {"oldest", 0},
-                                     {"output", output}, {"connected", true}, {"canSend", true}})
-        .toJson(QJsonDocument::Compact);
+    return Reply::ConsoleRead{QStringLiteral("s1"), start, end, output}.toJson();
 }
 
 struct Fixture : SignedInFixture
 {
     Fixture() : SignedInFixture({QStringLiteral("servers.manage")})
     {
-        detail = new ServerDetail(session, api, clock, QStringLiteral("lobby-1"), &window);
+        detail = new ServerDetail(context, QStringLiteral("lobby-1"), &window);
         transport.pending(QStringLiteral("/lobby-1"))->reply(200, R"({"canReadLogs":true,"fullConsole":true})");
         window.resize(900, 900);
-        panel = new ServerConsolePanel(session, api, clock, *detail, &window);
+        panel = new ServerConsolePanel(*detail, &window);
         panel->resize(880, 880);
         window.show();
     }

@@ -1,24 +1,17 @@
-#include "ManualClock.h"
-#include "ScriptedTransport.h"
+#include "SignedInFixture.h"
 #include "ServerDetail.h"
-#include "StaffSession.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
 namespace {
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    Fixture() : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock), session(api, clock) {}
 
     ScriptedCall *poll() { return transport.pending(QStringLiteral("/staff/game/servers/lobby%201")); }
     ScriptedCall *action() { return transport.pending(QStringLiteral("/actions")); }
 
-    ManualClock clock;
-    ScriptedTransport transport;
-    ApiClient api;
-    StaffSession session;
 };
 
 using Rows = QList<ServerDetail::Row>;
@@ -78,7 +71,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, record);
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, record);
         QTEST(describe(detail.powerButtons()), "buttons");
         QTEST(detail.pendingText(), "pending");
@@ -87,18 +80,17 @@ private Q_SLOTS:
     void figuresAndRows()
     {
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, R"({"onlinePlayers":3,"maxPlayers":20,"cpuPercent":7.25,"ramBytes":null,
             "ramLimitBytes":2147483648,"downloadBps":1500,"uploadBps":null,"uptimeSeconds":119,"diskBytes":"1048576",
             "minecraftVersion":"1.21.4","fabricVersion":"0.16","bridgeVersion":null})");
-        const QLocale us(QLocale::English, QLocale::UnitedStates);
         const Rows tiles = detail.figureTiles();
         QCOMPARE(tiles.size(), 4);
         QCOMPARE(valueOf(tiles, "Players"), QStringLiteral("3/20"));
         QCOMPARE(valueOf(tiles, "CPU"), QStringLiteral("7.3%"));
         QCOMPARE(valueOf(tiles, "RAM"), QStringLiteral("—"));
         QCOMPARE(valueOf(tiles, "Uptime"), QStringLiteral("1 min"));
-        const Rows rows = detail.instanceRows(us);
+        const Rows rows = detail.instanceRows();
         QCOMPARE(valueOf(rows, "Fabric / Riridi"), QStringLiteral("0.16 / —"));
         QCOMPARE(valueOf(rows, "Disk"), QStringLiteral("1 MiB"));
         QCOMPARE(valueOf(rows, "RAM limit"), QStringLiteral("2048 MiB"));
@@ -108,14 +100,14 @@ private Q_SLOTS:
         f.poll()->reply(200, R"({"heapUsedMb":512,"heapMaxMb":null,"diskBytes":null})");
         QCOMPARE(valueOf(detail.figureTiles(), "Java heap"), QStringLiteral("512 / — MiB"));
         QCOMPARE(valueOf(detail.figureTiles(), "RAM"), QStringLiteral("<absent>"));
-        QCOMPARE(valueOf(detail.instanceRows(us), "RAM limit"), QStringLiteral("<absent>"));
-        QCOMPARE(valueOf(detail.instanceRows(us), "Disk"), QStringLiteral("—"));
+        QCOMPARE(valueOf(detail.instanceRows(), "RAM limit"), QStringLiteral("<absent>"));
+        QCOMPARE(valueOf(detail.instanceRows(), "Disk"), QStringLiteral("—"));
     }
 
     void minecraftStatusShowsPlayersOnly()
     {
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, R"({"statusSource":"minecraft","state":"online","onlinePlayers":5,"canAccessFiles":true,
             "players":[{"uuid":"a","name":"Ari"},{"uuid":"b","name":"Bo"}]})");
         QCOMPARE(detail.figureTiles().size(), 1);
@@ -142,7 +134,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, record);
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, record);
         QTEST(detail.playersPanelNote(), "panel");
         QTEST(detail.instancePlayersNote(), "instance");
@@ -151,7 +143,7 @@ private Q_SLOTS:
     void pollErrorHidesTheRecordAndTheTabSurvives()
     {
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         QVERIFY(!detail.showsRecord());
         f.poll()->reply(200, R"({"canAccessFiles":true,"name":"Lobby"})");
         detail.setTab(ServerDetail::Tab::Files);
@@ -172,7 +164,7 @@ private Q_SLOTS:
     void powerActionRoundTrip()
     {
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, R"({"canManage":true,"provisioned":true,"lifecycle":"stopped","failure":"Crashed at boot"})");
         QCOMPARE(detail.alertText(), QStringLiteral("Crashed at boot"));
         detail.runPowerAction(QStringLiteral("stop")); // not enabled: nothing is sent
@@ -196,7 +188,7 @@ private Q_SLOTS:
     void actionOutcomeIsDroppedWhenTheScreenIsGone()
     {
         Fixture f;
-        auto *detail = new ServerDetail(f.session, f.api, f.clock, QStringLiteral("lobby 1"));
+        auto *detail = new ServerDetail(f.context, QStringLiteral("lobby 1"));
         f.poll()->reply(200, R"({"canManage":true,"provisioned":true,"lifecycle":"running"})");
         detail->runPowerAction(QStringLiteral("restart"));
         ScriptedCall *action = f.action();
@@ -208,7 +200,7 @@ private Q_SLOTS:
     void thornvaleNote()
     {
         Fixture f;
-        ServerDetail detail(f.session, f.api, f.clock, QStringLiteral("thornvale-live"));
+        ServerDetail detail(f.context, QStringLiteral("thornvale-live"));
         f.transport.pending()->reply(200, R"({"canManage":true,"canAccessFiles":false})");
         QVERIFY(detail.showsPanelNote());
         f.clock.advance(ServerDetail::PeriodMs);

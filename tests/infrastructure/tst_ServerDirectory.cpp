@@ -1,22 +1,15 @@
-#include "ManualClock.h"
-#include "ScriptedTransport.h"
+#include "SignedInFixture.h"
 #include "ServerDirectory.h"
-#include "StaffSession.h"
 
 #include <QtTest>
 
 namespace {
 
-struct Fixture
+struct Fixture : SignedInFixture
 {
-    Fixture() : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock), session(api, clock) {}
 
     ScriptedCall *list() { return transport.pending(QStringLiteral("/staff/game/servers")); }
 
-    ManualClock clock;
-    ScriptedTransport transport;
-    ApiClient api;
-    StaffSession session;
 };
 
 const QByteArray TwoServers = R"({"servers":[{"id":"lobby-1"},{"id":"survival-1"}],"canManage":true})";
@@ -30,7 +23,7 @@ private Q_SLOTS:
     void listLoopAndCreateButton()
     {
         Fixture f;
-        ServerDirectory directory(f.session, f.api, f.clock);
+        ServerDirectory directory(f.context);
         QVERIFY(!directory.hasList());
         QVERIFY(!directory.offersCreate());
         f.list()->reply(200, R"({"servers":[],"canManage":true})");
@@ -59,7 +52,7 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         Fixture f;
-        ServerDirectory directory(f.session, f.api, f.clock);
+        ServerDirectory directory(f.context);
         f.list()->reply(200, TwoServers);
         f.clock.advance(ServerDirectory::PeriodMs);
         f.list()->reply(status, body);
@@ -75,7 +68,7 @@ private Q_SLOTS:
     void skipsWhileRunningAndTimesOut()
     {
         Fixture f;
-        ServerDirectory directory(f.session, f.api, f.clock);
+        ServerDirectory directory(f.context);
         f.clock.advance(ServerDirectory::PeriodMs);
         QCOMPARE(f.transport.requestCount(QStringLiteral("/staff/game/servers")), 1);
         f.clock.advance(ServerDirectory::TimeoutMs - ServerDirectory::PeriodMs);
@@ -87,7 +80,7 @@ private Q_SLOTS:
     void openingAServerStopsTheLoopAndReturningShowsTheLastList()
     {
         Fixture f;
-        ServerDirectory directory(f.session, f.api, f.clock);
+        ServerDirectory directory(f.context);
         f.list()->reply(200, TwoServers);
         f.clock.advance(ServerDirectory::PeriodMs);
         ScriptedCall *running = f.list();
@@ -108,7 +101,7 @@ private Q_SLOTS:
     void createdServerOpensItsDetail()
     {
         Fixture f;
-        ServerDirectory directory(f.session, f.api, f.clock);
+        ServerDirectory directory(f.context);
         directory.setCreateFormOpen(true);
         directory.created(QStringLiteral("arena-2"));
         QVERIFY(!directory.isCreateFormOpen());

@@ -3,8 +3,10 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "DevServerProcess.h"
+#include "ScriptedPrompts.h"
 #include "StaffSession.h"
 #include "Transport.h"
+#include "ViewContext.h"
 
 #include <QtTest>
 
@@ -12,7 +14,8 @@
 struct SignedInClient
 {
     explicit SignedInClient(const DevServerProcess &server, const QString &login = QStringLiteral("admin"))
-        : api(ApiOrigin::parse(server.origin()), transport, clock), session(api, clock)
+        : api(ApiOrigin::parse(server.origin()), transport, clock), session(api, clock),
+          context{session, api, clock, prompts, prompts, QLocale::c()}
     {
         session.setLogin(login);
         session.setPassword(DevServerProcess::demoPassword());
@@ -24,5 +27,7 @@ struct SignedInClient
     NetworkTransport transport;
     ApiClient api;
     StaffSession session;
+    ScriptedPrompts prompts;
+    ViewContext context;
     bool signedIn = false;
 };

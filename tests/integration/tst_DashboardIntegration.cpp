@@ -16,7 +16,7 @@ private Q_SLOTS:
     {
         SignedInClient client(m_server);
         QVERIFY(client.signedIn);
-        Workspace workspace(client.session, client.api, client.clock);
+        Workspace workspace(client.context);
         LiveStatus &status = workspace.liveStatus();
         QVERIFY(QTest::qWaitFor([&] { return status.connection() == LiveStatus::Connection::Connected; }, 10000));
         QVERIFY(QTest::qWaitFor([&] { return status.gameState() != QLatin1String("unavailable"); }, 10000));
@@ -31,7 +31,7 @@ private Q_SLOTS:
         QCOMPARE(cards[3].value, QString::number(overview.value("reports").toInt()));
         QCOMPARE(cards[4].value, c.toString(overview.value("registered").toInt()));
         QCOMPARE(status.gameState(), game.value("state").toString());
-        QCOMPARE(workspace.badge(QStringLiteral("Ticket")).value_or(0), overview.value("tickets").toInt());
+        QCOMPARE(workspace.badge(PageId::Ticket).value_or(0), overview.value("tickets").toInt());
         QCOMPARE(status.apiStatusText(), QStringLiteral("API connected"));
     }
 
@@ -39,13 +39,13 @@ private Q_SLOTS:
     {
         SignedInClient client(m_server);
         QVERIFY(client.signedIn);
-        Workspace workspace(client.session, client.api, client.clock);
+        Workspace workspace(client.context);
         LiveStatus &status = workspace.liveStatus();
         QVERIFY(QTest::qWaitFor([&] { return status.connection() == LiveStatus::Connection::Connected; }, 10000));
         QVERIFY(m_server.stop());
         QVERIFY(QTest::qWaitFor([&] { return status.connection() == LiveStatus::Connection::Disconnected; },
                                 LiveStatus::ApiCheckPeriodMs + 3000));
-        QVERIFY(!workspace.badge(QStringLiteral("Ticket")));
+        QVERIFY(!workspace.badge(PageId::Ticket));
         QVERIFY(m_server.start());
     }
 

@@ -9,20 +9,19 @@
 namespace {
 
 // The id of the first listed server whose field has the value.
-QString firstServerWith(const ServerDirectory &directory, const char *field, const char *value)
+// The id of the first listed server in that lifecycle whose status comes from its agent.
+QString firstServerWith(const ServerDirectory &directory, const char *lifecycle)
 {
-    for (const QJsonValue &server : directory.servers()) {
-        const QJsonObject record = server.toObject();
-        if (record.value(QLatin1String(field)).toString() == QLatin1String(value)
-            && record.value(QLatin1String("statusSource")).toString() != QLatin1String("minecraft"))
-            return record.value(QLatin1String("id")).toString();
+    for (const GameServerRecord &server : directory.servers()) {
+        if (server.lifecycle == QLatin1String(lifecycle) && !server.isMinecraftStatus())
+            return server.id;
     }
     return QString();
 }
 
 QString lifecycleOf(const ServerDetail &detail)
 {
-    return detail.record() ? detail.record()->value(QLatin1String("lifecycle")).toString() : QString();
+    return detail.record() ? detail.record()->lifecycle : QString();
 }
 
 } // namespace
@@ -42,25 +41,25 @@ private Q_SLOTS:
     {
         SignedInClient admin(m_server);
         QVERIFY(admin.signedIn);
-        ServerDirectory directory(admin.session, admin.api, admin.clock);
+        ServerDirectory directory(admin.context);
         QVERIFY(QTest::qWaitFor([&] { return directory.hasList(); }, 10000));
         QVERIFY2(directory.errorText().isEmpty(), qPrintable(directory.errorText()));
         QVERIFY(directory.offersCreate());
-        const QString id = firstServerWith(directory, "lifecycle", "stopped");
+        const QString id = firstServerWith(directory, "stopped");
         QVERIFY(!id.isEmpty());
 
-        ServerDetail detail(admin.session, admin.api, admin.clock, id);
+        ServerDetail detail(admin.context, id);
         QVERIFY(QTest::qWaitFor([&] { return detail.record().has_value(); }, 10000));
         QCOMPARE(detail.powerButtons().value(0).label, QStringLiteral("Start"));
         QVERIFY(detail.powerButtons().value(0).enabled);
         detail.runPowerAction(QStringLiteral("start"));
         QVERIFY(QTest::qWaitFor([&] { return lifecycleOf(detail) == QLatin1String("running"); }, 30000));
         QVERIFY(detail.alertText().isEmpty());
-        QCOMPARE(detail.record()->value(QLatin1String("state")).toString(), QStringLiteral("online"));
+        QCOMPARE(detail.record()->state, QStringLiteral("online"));
 
         SignedInClient moderator(m_server, QStringLiteral("moderator"));
         QVERIFY(moderator.signedIn);
-        ServerDetail seenByModerator(moderator.session, moderator.api, moderator.clock, id);
+        ServerDetail seenByModerator(moderator.context, id);
         QVERIFY(QTest::qWaitFor([&] { return seenByModerator.record().has_value(); }, 10000));
         QVERIFY(seenByModerator.powerButtons().isEmpty());
     }
@@ -69,12 +68,12 @@ private Q_SLOTS:
     {
         SignedInClient admin(m_server);
         QVERIFY(admin.signedIn);
-        ServerDirectory directory(admin.session, admin.api, admin.clock);
+        ServerDirectory directory(admin.context);
         QVERIFY(QTest::qWaitFor([&] { return directory.hasList(); }, 10000));
-        const QString id = firstServerWith(directory, "lifecycle", "running");
+        const QString id = firstServerWith(directory, "running");
         QVERIFY(!id.isEmpty());
 
-        ServerConsole console(admin.session, admin.api, admin.clock, id, true, true, QLocale::c());
+        ServerConsole console(admin.context, id, true, true);
         QVERIFY(QTest::qWaitFor([&] { return console.isCommandInputEnabled(); }, 10000));
         QCOMPARE(console.badgeText(), QStringLiteral("Live"));
         console.setCommandText(QStringLiteral("say hello"));

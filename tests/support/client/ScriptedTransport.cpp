@@ -29,6 +29,18 @@ void ScriptedCall::unreachable(const QString &error)
     Q_EMIT finished(answer);
 }
 
+void ScriptedCall::abort()
+{
+    if (aborted || answered)
+        return;
+    // As Qt's replies do: the end of the exchange is reported before abort() returns.
+    aborted = true;
+    HttpAnswer answer;
+    answer.outcome = HttpAnswer::Outcome::Unreachable;
+    answer.error = QStringLiteral("Operation canceled");
+    Q_EMIT finished(answer);
+}
+
 QByteArray ScriptedCall::header(const QByteArray &name) const
 {
     for (const auto &h : request.headers) {

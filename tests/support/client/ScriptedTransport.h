@@ -15,7 +15,7 @@ public:
     void reply(int status, const QByteArray &body = QByteArray());
     void replyJson(int status, const QJsonObject &body);
     void unreachable(const QString &error = QStringLiteral("Connection refused"));
-    void abort() override { aborted = true; }
+    void abort() override;
 
     QString path() const { return request.url.path(QUrl::FullyEncoded); }
     QByteArray header(const QByteArray &name) const;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QLocale>
+
+class ApiClient;
+class Clock;
+class FileChooser;
+class Prompts;
+class StaffSession;
+
+// What every view and logic class works with, handed down whole: adding a service changes
+// this struct, not every constructor. The referenced services outlive every view.
+struct ViewContext
+{
+    StaffSession &session;
+    ApiClient &api;
+    Clock &clock;
+    Prompts &prompts;
+    FileChooser &files;
+    QLocale locale;   // the system locale in the program; a fixed one in tests
+};

@@ -1,21 +1,19 @@
 #include "Failure.h"
 
-#include <QCoreApplication>
-
 QString Failure::kindText() const
 {
     switch (kind) {
     case Kind::Status:
     case Kind::Check:
-        return QStringLiteral("Error");
+        return tr("Error");
     case Kind::Transport:
-        return QCoreApplication::translate("Failure", "Connection failed");
+        return tr("Connection failed");
     case Kind::Timeout:
-        return QCoreApplication::translate("Failure", "Timed out");
+        return tr("Timed out");
     case Kind::Malformed:
-        return QCoreApplication::translate("Failure", "Unreadable answer");
+        return tr("Unreadable answer");
     case Kind::Cancelled:
-        return QCoreApplication::translate("Failure", "Cancelled");
+        return tr("Cancelled");
     }
     return QString();
 }

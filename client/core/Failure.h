@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // A failed request or check, as the views show it.
 struct Failure
 {
+    Q_DECLARE_TR_FUNCTIONS(Failure)
+public:
     enum class Kind { Status, Check, Transport, Timeout, Malformed, Cancelled };
 
     Kind kind = Kind::Check;

@@ -29,8 +29,8 @@ FailureRule FailureRule::fixed(const QString &text, Body body)
 
 FailureRule FailureRule::session()
 {
-    FailureRule rule = prefixed(QStringLiteral("API error "));
-    rule.byStatus.insert(403, QStringLiteral("Access denied: staff only."));
-    rule.byStatus.insert(401, QStringLiteral("Invalid credentials or expired session."));
+    FailureRule rule = prefixed(tr("API error "));
+    rule.byStatus.insert(403, tr("Access denied: staff only."));
+    rule.byStatus.insert(401, tr("Invalid credentials or expired session."));
     return rule;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QString>
 
@@ -7,6 +8,8 @@
 // the request code is shared.
 struct FailureRule
 {
+    Q_DECLARE_TR_FUNCTIONS(FailureRule)
+public:
     // How the body of an answer is treated with respect to its status.
     enum class Body {
         StatusFirst,      // a failed status is reported without reading the body

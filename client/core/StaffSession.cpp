@@ -45,7 +45,7 @@ ApiRequest StaffSession::logoutRequest(const QString &token) const
     request.path = QStringLiteral("/auth/logout");
     request.token = token;
     request.timeoutMs = RequestTimeoutMs;
-    request.rule = FailureRule::fixed(QStringLiteral("Logout failed"));
+    request.rule = FailureRule::fixed(tr("Logout failed"));
     request.readsAnswer = false;
     return request;
 }

@@ -2,25 +2,23 @@
 
 #include <QUrl>
 
-namespace GameServerRequests {
-
-QString serverPath(const QString &id, const QString &subPath)
+QString GameServerRequests::serverPath(const QString &id, const QString &subPath)
 {
     return QStringLiteral("/staff/game/servers/") + QString::fromLatin1(QUrl::toPercentEncoding(id)) + subPath;
 }
 
-ApiRequest request(const QString &path, const QString &token, int timeoutMs, std::optional<QJsonValue> body)
+ApiRequest GameServerRequests::request(const QString &path, const QString &token, int timeoutMs, std::optional<QJsonValue> body)
 {
     ApiRequest result;
     result.path = path;
     result.token = token;
     result.timeoutMs = timeoutMs;
     result.body = std::move(body);
-    result.rule = FailureRule::fixed(QStringLiteral("Server request failed"), FailureRule::Body::ErrorParsedFirst);
+    result.rule = FailureRule::fixed(tr("Server request failed"), FailureRule::Body::ErrorParsedFirst);
     return result;
 }
 
-QString formQuery(const QList<QPair<QString, QString>> &pairs)
+QString GameServerRequests::formQuery(const QList<QPair<QString, QString>> &pairs)
 {
     QStringList parts;
     for (const auto &[name, value] : pairs) {
@@ -32,9 +30,8 @@ QString formQuery(const QList<QPair<QString, QString>> &pairs)
     return parts.join(QLatin1Char('&'));
 }
 
-QString failureText(const Failure &failure, const QString &fallback)
+QString GameServerRequests::failureText(const Failure &failure, const QString &fallback)
 {
     return failure.message.isEmpty() ? fallback : failure.message;
 }
 
-} // namespace GameServerRequests

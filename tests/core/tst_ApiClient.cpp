@@ -146,6 +146,30 @@ private Q_SLOTS:
         QVERIFY(elapsed.elapsed() < 3000);
     }
 
+    // A faulty server cannot make the client hold an answer of any size.
+    void answerIsCapped_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the cap") << ApiClient::MaxJsonAnswerBytes << true;
+        QTest::newRow("one byte over") << ApiClient::MaxJsonAnswerBytes + 1 << false;
+    }
+    void answerIsCapped()
+    {
+        QFETCH(qint64, size);
+        LoopbackHttpServer server;
+        server.setResponder([size](const RecordedRequest &, QTcpSocket *socket) {
+            QByteArray body = "{\"a\":\"" + QByteArray(size - 8, 'x') + "\"}";
+            socket->write(LoopbackHttpServer::response(200, body));
+        });
+        RealRun run(server.origin());
+        const auto result = run.send(get(QStringLiteral("/big")), 20000);
+        QVERIFY(result);
+        QTEST(result->ok(), "read");
+        if (!result->ok())
+            QCOMPARE(result->failure->kind, Failure::Kind::Malformed);
+    }
+
     void cancelledRequestCompletesNothing()
     {
         LoopbackHttpServer server;

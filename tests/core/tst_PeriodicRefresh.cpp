@@ -16,11 +16,13 @@ struct Fixture
               ++started;
               ApiRequest request;
               request.path = QStringLiteral("/load");
-              run.track(api.send(request, &context, [this, run](const ApiResult &) mutable {
+              request.timeoutMs = timeoutMs;
+              lastHandle = api.send(request, context.get(), [this, run](const ApiResult &) mutable {
                   if (run.isCurrent())
                       ++applied;
                   run.finish();
-              }));
+              });
+              run.track(lastHandle);
           })
     {
     }
@@ -28,7 +30,9 @@ struct Fixture
     ManualClock clock;
     ScriptedTransport transport;
     ApiClient api;
-    QObject context;
+    std::unique_ptr<QObject> context = std::make_unique<QObject>();
+    int timeoutMs = 0;
+    RequestHandle lastHandle;
     int started = 0;
     int applied = 0;
     PeriodicRefresh refresh;
@@ -86,6 +90,38 @@ private Q_SLOTS:
         f.clock.advance(20000);
         QCOMPARE(f.started, 1);
         QVERIFY(!f.refresh.isActive());
+    }
+
+    // However its request ends, a run ends, so a loop that skips busy ticks never stalls.
+    void runEndsHoweverItsRequestEnds_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("answered") << "answer" << 5000;
+        QTest::newRow("cancelled by another holder") << "cancel" << 5000;
+        QTest::newRow("its context gone") << "context" << 5000;
+        QTest::newRow("no time-out, dead connection") << "dead" << PeriodicRefresh::StallLimitMs;
+    }
+    void runEndsHoweverItsRequestEnds()
+    {
+        QFETCH(QString, end);
+        QFETCH(int, waitMs);
+        Fixture f(Overlap::SkipWhileRunning, Leaving::Cancel);
+        f.refresh.start();
+        ScriptedCall *first = f.transport.pending();
+        if (end == QLatin1String("answer")) {
+            first->reply(200, "{}");
+        } else if (end == QLatin1String("cancel")) {
+            RequestHandle(f.lastHandle).cancel(); // not through stop(): the load never hears of it
+        } else if (end == QLatin1String("context")) {
+            f.context.reset();
+            first->reply(200, "{}");
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        f.clock.advance(waitMs);
+        QCOMPARE(f.started, 2); // the next due tick loads again
+        if (end == QLatin1String("dead"))
+            QVERIFY(first->aborted); // abandoned, and with Cancel its request goes too
     }
 
     void restartBeginsAgainWithAnImmediateLoad()

@@ -10,12 +10,25 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 InstancePanel::InstancePanel(ServerDetail &detail, QWidget *parent)
     : Card(tr("Instance"), parent), m_detail(detail), m_rows(new LabelValueRows), m_powerRow(new QHBoxLayout),
+      m_powerButtons(m_powerRow, {[](const ServerDetail::PowerButton &button) { return button.action; },
+                                  [this](const ServerDetail::PowerButton &button) {
+                                      auto *push = styledButton(button.label, button.action == QLatin1String("stop")
+                                                                                  ? QStringLiteral("DangerButton")
+                                                                                  : QStringLiteral("SecondaryButton"));
+                                      push->setEnabled(button.enabled);
+                                      connect(push, &QPushButton::clicked, &m_detail,
+                                              [this, action = button.action] { m_detail.runPowerAction(action); });
+                                      return push;
+                                  },
+                                  [](QPushButton *push, const ServerDetail::PowerButton &button) {
+                                      push->setText(button.label);
+                                      push->setEnabled(button.enabled);
+                                  }}),
       m_pending(new AlertLine(AlertLine::Kind::Status)), m_alert(new AlertLine), m_panelNote(new QLabel),
       m_players(new QLabel), m_playersNote(new QLabel)
 {
@@ -48,25 +61,7 @@ void InstancePanel::render()
 {
     m_rows->setLabelledRows(m_detail.instanceRows());
 
-    const auto buttons = m_detail.powerButtons();
-    bool same = buttons.size() == m_powerButtons.size();
-    for (int i = 0; same && i < buttons.size(); ++i)
-        same = m_powerButtons[i]->text() == buttons[i].label;
-    if (!same) {
-        qDeleteAll(m_powerButtons);
-        m_powerButtons.clear();
-        for (const auto &button : buttons) {
-            auto *push = styledButton(button.label, button.action == QLatin1String("stop")
-                                                        ? QStringLiteral("DangerButton")
-                                                        : QStringLiteral("SecondaryButton"));
-            connect(push, &QPushButton::clicked, &m_detail,
-                    [this, action = button.action] { m_detail.runPowerAction(action); });
-            m_powerRow->addWidget(push);
-            m_powerButtons.append(push);
-        }
-    }
-    for (int i = 0; i < buttons.size(); ++i)
-        m_powerButtons[i]->setEnabled(buttons[i].enabled);
+    m_powerButtons.sync(m_detail.powerButtons());
 
     m_pending->setMessage(m_detail.pendingText());
     m_alert->setMessage(m_detail.alertText());

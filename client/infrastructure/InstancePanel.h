@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Card.h"
+#include "KeyedWidgetList.h"
+#include "ServerDetail.h"
+
+#include <QPushButton>
 
 class AlertLine;
 class LabelValueRows;
 class QHBoxLayout;
 class QLabel;
-class QPushButton;
-class ServerDetail;
 
 // The server's instance data, its power buttons with their pending text and alert, and its players.
 class InstancePanel : public Card
@@ -22,7 +24,7 @@ private:
     ServerDetail &m_detail;
     LabelValueRows *m_rows;
     QHBoxLayout *m_powerRow;
-    QList<QPushButton *> m_powerButtons;
+    KeyedWidgetList<ServerDetail::PowerButton, QPushButton> m_powerButtons;
     AlertLine *m_pending;
     AlertLine *m_alert;
     QLabel *m_panelNote;

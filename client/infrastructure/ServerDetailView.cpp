@@ -49,6 +49,15 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
     auto *tiles = new QWidget;
     m_tiles = new CardGridLayout(tiles);
     m_tiles->setSpacing(12);
+    m_tileWidgets = std::make_unique<KeyedWidgetList<ServerDetail::Row, MetricTile>>(
+        m_tiles, KeyedWidgetList<ServerDetail::Row, MetricTile>::Hooks{
+                     [](const ServerDetail::Row &tile) { return tile.label; },
+                     [](const ServerDetail::Row &tile) {
+                         auto *widget = new MetricTile(tile.label, QString());
+                         widget->setValue(tile.value, QString());
+                         return widget;
+                     },
+                     [](MetricTile *widget, const ServerDetail::Row &tile) { widget->setValue(tile.value, QString()); }});
     m_contentLayout->addWidget(tiles);
     m_contentLayout->addWidget(tabs());
     auto *scroll = new QScrollArea;
@@ -174,21 +183,7 @@ void ServerDetailView::render()
 
 void ServerDetailView::renderTiles()
 {
-    const auto tiles = m_detail->figureTiles();
-    bool same = tiles.size() == m_tileWidgets.size();
-    for (int i = 0; same && i < tiles.size(); ++i)
-        same = m_tileWidgets[i]->accessibleName().startsWith(tiles[i].label + QLatin1String(":"));
-    if (!same) {
-        qDeleteAll(m_tileWidgets);
-        m_tileWidgets.clear();
-        for (const auto &tile : tiles) {
-            auto *widget = new MetricTile(tile.label, QString());
-            m_tiles->addWidget(widget);
-            m_tileWidgets.append(widget);
-        }
-    }
-    for (int i = 0; i < tiles.size(); ++i)
-        m_tileWidgets[i]->setValue(tiles[i].value, QString());
+    m_tileWidgets->sync(m_detail->figureTiles());
 }
 
 void ServerDetailView::followWindowWidth()

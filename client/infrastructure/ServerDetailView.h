@@ -1,16 +1,19 @@
 #pragma once
 
+#include "KeyedWidgetList.h"
+#include "MetricTile.h"
+#include "ServerDetail.h"
 #include "ViewContext.h"
+
+#include <memory>
 
 #include <QWidget>
 
 class AlertLine;
 class CardGridLayout;
-class MetricTile;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class ServerDetail;
 class StatusBadge;
 
 // One server: head panel, figure tiles, "Server view" tabs and the main area.
@@ -46,7 +49,7 @@ private:
     QLabel *m_address = nullptr;
     StatusBadge *m_badge = nullptr;
     CardGridLayout *m_tiles = nullptr;
-    QList<MetricTile *> m_tileWidgets;
+    std::unique_ptr<KeyedWidgetList<ServerDetail::Row, MetricTile>> m_tileWidgets;
     QWidget *m_tabs = nullptr;
     QPushButton *m_consoleTab = nullptr;
     QPushButton *m_filesTab = nullptr;

@@ -1,7 +1,6 @@
 #include "AuthApi.h"
 
 #include "auth/PasswordHasher.h"
-#include "auth/Rights.h"
 #include "auth/Tokens.h"
 #include "common/Timestamp.h"
 #include "http/BodyFields.h"
@@ -33,10 +32,13 @@ AuthApi::AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordH
 
 void AuthApi::addRoutes(Router &router)
 {
-    router.add(Method::Post, QStringLiteral("/auth/login"), [this](const ApiRequest &r) { return login(r); });
-    router.add(Method::Get, QStringLiteral("/auth/me"), [this](const ApiRequest &r) { return me(r); });
-    router.add(Method::Get, QStringLiteral("/auth/permissions"), [this](const ApiRequest &r) { return permissions(r); });
-    router.add(Method::Post, QStringLiteral("/auth/logout"), [this](const ApiRequest &r) { return logout(r); });
+    router.add(Method::Post, QStringLiteral("/auth/login"), Access::anyone(),
+               [this](const ApiRequest &r) { return login(r); });
+    router.add(Method::Get, QStringLiteral("/auth/me"), Access::signedIn(), [this](const ApiRequest &r) { return me(r); });
+    router.add(Method::Get, QStringLiteral("/auth/permissions"), Access::signedIn(),
+               [this](const ApiRequest &r) { return permissions(r); });
+    router.add(Method::Post, QStringLiteral("/auth/logout"), Access::signedIn(),
+               [this](const ApiRequest &r) { return logout(r); });
 }
 
 ApiResponse AuthApi::login(const ApiRequest &request)
@@ -64,9 +66,7 @@ ApiResponse AuthApi::login(const ApiRequest &request)
 
 ApiResponse AuthApi::me(const ApiRequest &request) const
 {
-    if (auto refused = Rights::requireAccount(request))
-        return *refused;
-    const Account &account = request.principal->account;
+    const Account &account = request.account();
     return ApiResponse::json({
         {QStringLiteral("id"), account.id},
         {QStringLiteral("username"), account.username},
@@ -78,16 +78,12 @@ ApiResponse AuthApi::me(const ApiRequest &request) const
 
 ApiResponse AuthApi::permissions(const ApiRequest &request) const
 {
-    if (auto refused = Rights::requireAccount(request))
-        return *refused;
     return ApiResponse::json(
-        {{QStringLiteral("permissions"), QJsonArray::fromStringList(request.principal->account.permissions)}});
+        {{QStringLiteral("permissions"), QJsonArray::fromStringList(request.account().permissions)}});
 }
 
 ApiResponse AuthApi::logout(const ApiRequest &request)
 {
-    if (auto refused = Rights::requireAccount(request))
-        return *refused;
     m_sessions.revoke(request.principal->sessionId);
     return ApiResponse::noContent();
 }

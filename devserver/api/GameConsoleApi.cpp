@@ -1,7 +1,6 @@
 #include "GameConsoleApi.h"
 
 #include "auth/Permissions.h"
-#include "auth/Rights.h"
 #include "http/Router.h"
 #include "simulation/ConsoleRead.h"
 #include "simulation/NetworkSimulation.h"
@@ -61,22 +60,22 @@ GameConsoleApi::GameConsoleApi(NetworkSimulation &network, const PanelAccessStor
 
 void GameConsoleApi::addRoutes(Router &router)
 {
-    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>/console"),
+    const Access readers = Access::permission(Permission::ServersRead);
+    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>/console"), readers,
                [this](const ApiRequest &r) { return output(r); });
     router.add(Method::Post, QStringLiteral("/staff/game/servers/<id>/console/commands"),
+               Access::permissions({Permission::ServersRead, Permission::ServersManage}),
                [this](const ApiRequest &r) { return send(r); });
-    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>/console/commands/<command>"),
+    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>/console/commands/<command>"), readers,
                [this](const ApiRequest &r) { return commandStatus(r); });
 }
 
 GameConsoleApi::Target GameConsoleApi::readableServer(const ApiRequest &request) const
 {
-    if (auto refused = Rights::requirePermission(request, Permission::ServersRead))
-        return {nullptr, {}, refused};
     const SimulatedServer *server = m_network.find(request.pathParams.value(QStringLiteral("id")));
     if (!server)
         return {nullptr, {}, ApiResponse::error(Status::NotFound, QStringLiteral("Server not found"))};
-    const GameServerRights rights = GameServerRights::of(request.principal->account, m_panel);
+    const GameServerRights rights = GameServerRights::of(request.account(), m_panel);
     if (!rights.canReadLogs) {
         return {nullptr, rights,
                 ApiResponse::error(Status::Forbidden, QStringLiteral("Log access requires the logs.read permission."))};
@@ -112,8 +111,6 @@ ApiResponse GameConsoleApi::send(const ApiRequest &request)
     const Target target = readableServer(request);
     if (target.refusal)
         return *target.refusal;
-    if (auto refused = Rights::requirePermission(request, Permission::ServersManage))
-        return *refused;
     const QJsonValue command = request.body.value(QLatin1StringView("command"));
     if (auto invalid = invalidCommand(command))
         return *invalid;

@@ -3,7 +3,6 @@
 #include "GameServerJson.h"
 #include "GameServerRights.h"
 #include "auth/Permissions.h"
-#include "auth/Rights.h"
 #include "http/BodyFields.h"
 #include "http/Router.h"
 #include "simulation/NetworkSimulation.h"
@@ -31,52 +30,47 @@ GameServerApi::GameServerApi(NetworkSimulation &network, const PanelAccessStore 
 
 void GameServerApi::addRoutes(Router &router)
 {
-    router.add(Method::Get, QStringLiteral("/staff/game/server"), [this](const ApiRequest &r) { return summary(r); });
-    router.add(Method::Get, QStringLiteral("/staff/game/servers"), [this](const ApiRequest &r) { return list(r); });
-    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>"),
+    const Access readers = Access::permission(Permission::ServersRead);
+    router.add(Method::Get, QStringLiteral("/staff/game/server"), readers,
+               [this](const ApiRequest &r) { return summary(r); });
+    router.add(Method::Get, QStringLiteral("/staff/game/servers"), readers,
+               [this](const ApiRequest &r) { return list(r); });
+    router.add(Method::Get, QStringLiteral("/staff/game/servers/<id>"), readers,
                [this](const ApiRequest &r) { return detail(r); });
-    router.add(Method::Post, QStringLiteral("/staff/game/servers/<id>/actions"),
+    // Managing also takes the panel's grant, which the handler checks.
+    router.add(Method::Post, QStringLiteral("/staff/game/servers/<id>/actions"), readers,
                [this](const ApiRequest &r) { return action(r); });
 }
 
-ApiResponse GameServerApi::summary(const ApiRequest &request) const
+ApiResponse GameServerApi::summary(const ApiRequest &) const
 {
-    if (auto refused = Rights::requirePermission(request, Permission::ServersRead))
-        return *refused;
     return ApiResponse::json(GameServerJson::networkSummary(m_network));
 }
 
 ApiResponse GameServerApi::list(const ApiRequest &request) const
 {
-    if (auto refused = Rights::requirePermission(request, Permission::ServersRead))
-        return *refused;
     QJsonArray servers;
     for (const SimulatedServer *server : m_network.servers())
         servers.append(GameServerJson::listItem(*server));
-    const GameServerRights rights = GameServerRights::of(request.principal->account, m_panel);
+    const GameServerRights rights = GameServerRights::of(request.account(), m_panel);
     return ApiResponse::json({{QStringLiteral("servers"), servers}, {QStringLiteral("canManage"), rights.canManage}});
 }
 
 ApiResponse GameServerApi::detail(const ApiRequest &request) const
 {
-    if (auto refused = Rights::requirePermission(request, Permission::ServersRead))
-        return *refused;
     const SimulatedServer *server = m_network.find(request.pathParams.value(QStringLiteral("id")));
     if (!server)
         return notFound();
-    return ApiResponse::json(
-        GameServerJson::detail(*server, GameServerRights::of(request.principal->account, m_panel)));
+    return ApiResponse::json(GameServerJson::detail(*server, GameServerRights::of(request.account(), m_panel)));
 }
 
 ApiResponse GameServerApi::action(const ApiRequest &request)
 {
-    if (auto refused = Rights::requirePermission(request, Permission::ServersRead))
-        return *refused;
     const QString id = request.pathParams.value(QStringLiteral("id"));
     const SimulatedServer *server = m_network.find(id);
     if (!server)
         return notFound();
-    if (!GameServerRights::of(request.principal->account, m_panel).canManage)
+    if (!GameServerRights::of(request.account(), m_panel).canManage)
         return ApiResponse::error(Status::Forbidden, QStringLiteral("Managing game servers requires the panel's "
                                                                     "manage right and servers.manage."));
     if (auto invalid = requireStrings(request.body, {QLatin1StringView("action")}))

@@ -14,7 +14,8 @@ HealthApi::HealthApi(const Database &database)
 
 void HealthApi::addRoutes(Router &router)
 {
-    router.add(Method::Get, QStringLiteral("/health"), [this](const ApiRequest &r) { return health(r); });
+    router.add(Method::Get, QStringLiteral("/health"), Access::anyone(),
+               [this](const ApiRequest &r) { return health(r); });
 }
 
 ApiResponse HealthApi::health(const ApiRequest &) const

@@ -130,6 +130,11 @@ bool DevServer::start()
     return true;
 }
 
+QList<Router::Route> DevServer::routes() const
+{
+    return m_services ? m_services->router.routes() : QList<Router::Route>();
+}
+
 void DevServer::prepareDatabase()
 {
     Database::Transaction transaction(*m_database);

@@ -2,6 +2,7 @@
 
 #include "ServerOptions.h"
 #include "auth/PasswordHasher.h"
+#include "http/Router.h"
 
 #include <memory>
 
@@ -26,6 +27,8 @@ public:
     // Set only when this start seeded a new database with a password it made up.
     QString generatedDemoPassword() const { return m_generatedDemoPassword; }
     QString errorString() const { return m_error; }
+    // Every route the server answers, with its access; empty until started.
+    QList<Router::Route> routes() const;
 
 private:
     struct Services;

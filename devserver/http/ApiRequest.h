@@ -11,7 +11,7 @@
 
 namespace devserver {
 
-// Everything a handler may look at, already parsed.
+// Everything a handler may look at, already parsed and its access already granted.
 struct ApiRequest
 {
     Method method = Method::Unknown;
@@ -19,8 +19,14 @@ struct ApiRequest
     QHash<QString, QString> pathParams;    // "<id>" segments of the route, decoded
     QUrlQuery query;
     QJsonObject body;                      // empty when the request had no body
-    QString bearerToken;                   // as sent; empty without "Authorization: Bearer"
-    std::optional<Principal> principal;    // set only when the bearer token is valid
+    std::optional<Principal> principal;    // the caller, on every route that is not open to anyone
+
+    // The caller's account with its roles and permissions; only on routes that need one.
+    const Account &account() const
+    {
+        Q_ASSERT(principal);
+        return principal->account;
+    }
 };
 
 } // namespace devserver

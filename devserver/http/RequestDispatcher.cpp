@@ -33,6 +33,21 @@ ApiResponse methodNotAllowed(const QList<Method> &allowed)
     return response;
 }
 
+// Fills in the body's object; the refusal when there is a body and it is not a JSON object.
+std::optional<ApiResponse> readBody(const QByteArray &body, QJsonObject *object)
+{
+    if (body.isEmpty())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        return ApiResponse::error(Status::BadRequest, QStringLiteral("Malformed JSON body: %1").arg(error.errorString()));
+    if (!document.isObject())
+        return ApiResponse::error(Status::BadRequest, QStringLiteral("The JSON body must be an object"));
+    *object = document.object();
+    return std::nullopt;
+}
+
 } // namespace
 
 RequestDispatcher::RequestDispatcher(const Router &router, Authenticator &authenticator)
@@ -46,28 +61,27 @@ ApiResponse RequestDispatcher::dispatch(const IncomingRequest &incoming) const
     Router::Match match = m_router.match(incoming.method, incoming.encodedPath);
     if (!match.pathKnown())
         return ApiResponse::error(Status::NotFound, QStringLiteral("Not found"));
-    if (!match.handler)
+    if (!match.route)
         return methodNotAllowed(match.allowedMethods);
-
-    ApiRequest request;
-    request.method = incoming.method;
-    request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
-    request.pathParams = std::move(match.params);
-    request.query = incoming.query;
-    if (!incoming.body.isEmpty()) {
-        QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(incoming.body, &error);
-        if (error.error != QJsonParseError::NoError)
-            return ApiResponse::error(Status::BadRequest, QStringLiteral("Malformed JSON body: %1").arg(error.errorString()));
-        if (!document.isObject())
-            return ApiResponse::error(Status::BadRequest, QStringLiteral("The JSON body must be an object"));
-        request.body = document.object();
-    }
-    request.bearerToken = bearerToken(incoming.authorization);
+    const Router::Route &route = *match.route;
 
     try {
-        request.principal = m_authenticator.resolve(request.bearerToken, QDateTime::currentDateTimeUtc());
-        return (*match.handler)(request);
+        ApiRequest request;
+        // Open routes never look at a token, so their calls leave the sessions alone.
+        if (route.access.level() != Access::Level::Anyone) {
+            const QString token = bearerToken(incoming.authorization);
+            request.principal = m_authenticator.resolve(token, QDateTime::currentDateTimeUtc());
+            if (auto refused = route.access.refusal(request.principal, !token.isEmpty()))
+                return *refused;
+        }
+        // Only a caller who may use the route learns what is wrong with the body.
+        if (auto invalid = readBody(incoming.body, &request.body))
+            return *invalid;
+        request.method = incoming.method;
+        request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
+        request.pathParams = std::move(match.params);
+        request.query = incoming.query;
+        return route.handler(request);
     } catch (const StorageError &error) {
         logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
         return ApiResponse::error(Status::InternalServerError, QStringLiteral("Internal server error"));

@@ -20,9 +20,9 @@ struct IncomingRequest
     QByteArray authorization;   // the Authorization header's value
 };
 
-// Routes a request and prepares what its handler sees: the JSON body, path parameters
-// and the account behind the bearer token. Answers 404/405/400 itself, and 500 when
-// storage fails underneath a handler.
+// Routes a request, grants or refuses the route's access, and prepares what its handler
+// sees: the calling account, path parameters and the JSON body. Answers 404/405/401/403/400
+// itself, and 500 when storage fails underneath a handler.
 class RequestDispatcher
 {
 public:

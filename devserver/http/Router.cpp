@@ -9,14 +9,14 @@ Router::Router(const QString &basePath)
 {
 }
 
-void Router::add(Method method, const QString &pattern, Handler handler)
+void Router::add(Method method, const QString &pattern, const Access &access, Handler handler)
 {
-    Route route{method, {}, std::move(handler)};
-    for (const QString &part : (m_basePath + pattern).split(QLatin1Char('/'))) {
+    Entry entry{{method, m_basePath + pattern, access, std::move(handler)}, {}};
+    for (const QString &part : entry.route.pattern.split(QLatin1Char('/'))) {
         const bool parameter = part.size() > 2 && part.startsWith(QLatin1Char('<')) && part.endsWith(QLatin1Char('>'));
-        route.segments.append(parameter ? Segment{part.mid(1, part.size() - 2), true} : Segment{part, false});
+        entry.segments.append(parameter ? Segment{part.mid(1, part.size() - 2), true} : Segment{part, false});
     }
-    m_routes.append(std::move(route));
+    m_entries.append(std::move(entry));
 }
 
 Router::Match Router::match(Method method, const QString &encodedPath) const
@@ -27,29 +27,37 @@ Router::Match Router::match(Method method, const QString &encodedPath) const
         segments.append(QUrl::fromPercentEncoding(part.toUtf8()));
 
     Match result;
-    const Route *best = nullptr;
-    for (const Route &route : m_routes) {
+    const Entry *best = nullptr;
+    for (const Entry &entry : m_entries) {
         QHash<QString, QString> params;
-        if (!fits(route, segments, &params))
+        if (!fits(entry, segments, &params))
             continue;
-        if (!result.allowedMethods.contains(route.method))
-            result.allowedMethods.append(route.method);
-        if (route.method == method && (!best || moreSpecific(route, *best))) {
-            best = &route;
+        if (!result.allowedMethods.contains(entry.route.method))
+            result.allowedMethods.append(entry.route.method);
+        if (entry.route.method == method && (!best || moreSpecific(entry, *best))) {
+            best = &entry;
             result.params = std::move(params);
         }
     }
     if (best)
-        result.handler = &best->handler;
+        result.route = &best->route;
     return result;
 }
 
-bool Router::fits(const Route &route, const QStringList &segments, QHash<QString, QString> *params)
+QList<Router::Route> Router::routes() const
 {
-    if (route.segments.size() != segments.size())
+    QList<Route> routes;
+    for (const Entry &entry : m_entries)
+        routes.append(entry.route);
+    return routes;
+}
+
+bool Router::fits(const Entry &entry, const QStringList &segments, QHash<QString, QString> *params)
+{
+    if (entry.segments.size() != segments.size())
         return false;
     for (qsizetype i = 0; i < segments.size(); ++i) {
-        const Segment &segment = route.segments.at(i);
+        const Segment &segment = entry.segments.at(i);
         if (segment.parameter) {
             if (segments.at(i).isEmpty())
                 return false;
@@ -61,7 +69,7 @@ bool Router::fits(const Route &route, const QStringList &segments, QHash<QString
     return true;
 }
 
-bool Router::moreSpecific(const Route &candidate, const Route &current)
+bool Router::moreSpecific(const Entry &candidate, const Entry &current)
 {
     for (qsizetype i = 0; i < candidate.segments.size(); ++i) {
         if (candidate.segments.at(i).parameter != current.segments.at(i).parameter)

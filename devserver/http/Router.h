@@ -2,21 +2,31 @@
 
 #include "ApiRequest.h"
 #include "ApiResponse.h"
+#include "auth/Access.h"
 
 #include <functional>
 
 namespace devserver {
 
-// Maps (method, path pattern) to handlers. A pattern segment "<name>" matches any one
-// non-empty segment and is handed to the handler as a path parameter.
+// Maps (method, path pattern) to handlers, each with the access it needs. A pattern
+// segment "<name>" matches any one non-empty segment and is handed to the handler as a
+// path parameter.
 class Router
 {
 public:
     using Handler = std::function<ApiResponse(const ApiRequest &)>;
 
+    struct Route
+    {
+        Method method = Method::Unknown;
+        QString pattern;     // with the base path, e.g. "/api/v1/staff/game/servers/<id>"
+        Access access;
+        Handler handler;
+    };
+
     struct Match
     {
-        const Handler *handler = nullptr;    // null when no route fits the method
+        const Route *route = nullptr;        // null when no route fits the method
         QHash<QString, QString> params;
         QList<Method> allowedMethods;        // of all routes fitting the path
 
@@ -26,11 +36,14 @@ public:
     // Every pattern added is relative to basePath, e.g. "/api/v1".
     explicit Router(const QString &basePath = QString());
 
-    void add(Method method, const QString &pattern, Handler handler);
+    void add(Method method, const QString &pattern, const Access &access, Handler handler);
 
     // encodedPath is percent-encoded as on the request line. When several routes fit,
     // the one with a literal segment where the others have a parameter wins.
     Match match(Method method, const QString &encodedPath) const;
+
+    // Every route added, in the order it was added.
+    QList<Route> routes() const;
 
 private:
     struct Segment
@@ -38,18 +51,17 @@ private:
         QString text;         // literal text, or the parameter's name
         bool parameter = false;
     };
-    struct Route
+    struct Entry
     {
-        Method method;
+        Route route;
         QList<Segment> segments;
-        Handler handler;
     };
 
-    static bool fits(const Route &route, const QStringList &segments, QHash<QString, QString> *params);
-    static bool moreSpecific(const Route &candidate, const Route &current);
+    static bool fits(const Entry &entry, const QStringList &segments, QHash<QString, QString> *params);
+    static bool moreSpecific(const Entry &candidate, const Entry &current);
 
     QString m_basePath;
-    QList<Route> m_routes;
+    QList<Entry> m_entries;
 };
 
 } // namespace devserver

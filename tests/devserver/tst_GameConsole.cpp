@@ -7,8 +7,8 @@
 #include <QUrlQuery>
 
 // Console output and commands against the real server, simulated 20 times faster than real
-// time, with the lobby as the busy server. Besides the demo accounts, "helper" reads
-// servers without log access and "watcher" reads logs without servers.manage.
+// time, with the lobby as the busy server. Besides the demo accounts, "helper" reads and
+// manages servers without log access and "watcher" reads logs without servers.manage.
 class tst_GameConsole : public QObject
 {
     Q_OBJECT
@@ -29,7 +29,7 @@ private:
     QJsonObject console(const QString &id, const QString &query = QString(), const QString &login = "admin") const;
     QString send(const QString &id, const QString &command) const;   // the command's id
     QString status(const QString &id, const QString &commandId) const;
-    bool addAccount(const QString &name, bool logsRead);
+    bool addAccount(const QString &name, const QStringList &permissions, bool logsRead);
 
     DevServerProcess m_server;
     QHash<QString, QString> m_tokens;
@@ -46,17 +46,17 @@ void tst_GameConsole::initTestCase()
     m_server.setExtraArguments({QStringLiteral("--sim-speed"), QStringLiteral("20"), QStringLiteral("--no-crashes"),
                                 QStringLiteral("--busy-server"), QStringLiteral("lobby")});
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    QVERIFY(addAccount(QStringLiteral("helper"), false));
-    QVERIFY(addAccount(QStringLiteral("watcher"), true));
+    QVERIFY(addAccount(QStringLiteral("helper"), {"servers.read", "servers.manage"}, false));
+    QVERIFY(addAccount(QStringLiteral("watcher"), {"servers.read"}, true));
     for (const QString login : {"admin", "moderator", "player", "helper", "watcher"}) {
         m_tokens.insert(login, m_server.signIn(login));
         QVERIFY2(!m_tokens.value(login).isEmpty(), qPrintable(login));
     }
 }
 
-// A staff account with servers.read only, and the panel's log access if asked, written
+// A staff account with the permissions, and the panel's log access if asked, written
 // straight into the running server's database; rights are looked up per request.
-bool tst_GameConsole::addAccount(const QString &name, bool logsRead)
+bool tst_GameConsole::addAccount(const QString &name, const QStringList &permissions, bool logsRead)
 {
     bool ok = true;
     {
@@ -66,7 +66,9 @@ bool tst_GameConsole::addAccount(const QString &name, bool logsRead)
         QSqlQuery query(db);
         const QStringList statements{
             "INSERT INTO roles (name, staff) VALUES (:role, 1)",
-            "INSERT INTO role_permissions (role_id, permission) SELECT id, 'servers.read' FROM roles WHERE name = :role",
+            "INSERT INTO role_permissions (role_id, permission)"
+            " SELECT r.id, p.name FROM roles r, permissions p"
+            " WHERE r.name = :role AND instr(' ' || :permissions || ' ', ' ' || p.name || ' ')",
             "INSERT INTO accounts (username, email, password_hash, created_at)"
             " SELECT :name, :name || '@velmora.test', password_hash, created_at FROM accounts WHERE username = 'admin'",
             "INSERT INTO account_roles (account_id, role_id)"
@@ -76,7 +78,8 @@ bool tst_GameConsole::addAccount(const QString &name, bool logsRead)
         for (const QString &sql : statements) {
             ok = ok && query.prepare(sql);
             for (const auto &[key, value] : {std::pair<QString, QVariant>(":role", name.toUpper()), {":name", name},
-                                             {":logs", logsRead}}) {
+                                             {":logs", logsRead},
+                                             {":permissions", permissions.join(QLatin1Char(' '))}}) {
                 if (sql.contains(key))
                     query.bindValue(key, value);
             }

@@ -50,6 +50,9 @@ void tst_Http::refusals_data()
                                 << QByteArray();
     QTest::newRow("JSON string") << QByteArray("POST") << "/api/v1/auth/login" << QByteArray("\"admin\"") << 400
                                  << QByteArray();
+    // Access comes before the body: a stranger learns nothing about what it sent.
+    QTest::newRow("malformed JSON, no token") << QByteArray("POST") << "/api/v1/auth/logout" << QByteArray("{")
+                                              << 401 << QByteArray();
     // Routing comes first: a bad body on an unknown path is still "not found".
     QTest::newRow("malformed JSON, unknown path") << QByteArray("POST") << "/api/v1/nothing" << QByteArray("{")
                                                   << 404 << QByteArray();

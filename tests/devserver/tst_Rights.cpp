@@ -1,7 +1,7 @@
+#include "auth/Access.h"
 #include "auth/Authenticator.h"
 #include "auth/PasswordHasher.h"
 #include "auth/Permissions.h"
-#include "auth/Rights.h"
 #include "auth/Tokens.h"
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
@@ -17,7 +17,7 @@
 
 using namespace devserver;
 
-// Token resolution and the rights checks, on a seeded database.
+// Token resolution and the access levels of routes, on a seeded database.
 class tst_Rights : public QObject
 {
     Q_OBJECT
@@ -33,7 +33,6 @@ private Q_SLOTS:
 
 private:
     QString openSession(const QString &login, qint64 lifetimeSeconds);
-    ApiRequest requestWith(const QString &token);
 
     QTemporaryDir m_dir;
     std::unique_ptr<Database> m_db;
@@ -71,14 +70,6 @@ QString tst_Rights::openSession(const QString &login, qint64 lifetimeSeconds)
     m_sessions->create({credentials->accountId, Tokens::digest(token), QStringLiteral("test"), QStringLiteral("keldrown"),
                         m_now.addSecs(-60), m_now.addSecs(lifetimeSeconds)});
     return token;
-}
-
-ApiRequest tst_Rights::requestWith(const QString &token)
-{
-    ApiRequest request;
-    request.bearerToken = token;
-    request.principal = m_authenticator->resolve(token, m_now);
-    return request;
 }
 
 void tst_Rights::resolvesOnlyLiveSessions_data()
@@ -128,37 +119,42 @@ void tst_Rights::resolvingCountsAsActivity()
 void tst_Rights::checks_data()
 {
     QTest::addColumn<QString>("token");
-    QTest::addColumn<int>("account");        // requireAccount: 0 when allowed, else the status
-    QTest::addColumn<int>("staff");          // requireStaff
-    QTest::addColumn<int>("releases");       // requirePermission(releases.manage)
-    QTest::addColumn<int>("servers");        // requirePermission(servers.read)
+    // Per access level: 0 when allowed, else the refusal's status.
+    QTest::addColumn<int>("anyone");
+    QTest::addColumn<int>("signedIn");
+    QTest::addColumn<int>("staff");
+    QTest::addColumn<int>("releases");       // releases.manage
+    QTest::addColumn<int>("servers");        // servers.read
 
-    QTest::newRow("no token") << QString() << 401 << 401 << 401 << 401;
-    QTest::newRow("bad token") << QStringLiteral("nonsense") << 401 << 401 << 401 << 401;
-    QTest::newRow("player") << openSession(QStringLiteral("player"), 3600) << 0 << 403 << 403 << 403;
-    QTest::newRow("moderator") << openSession(QStringLiteral("moderator"), 3600) << 0 << 0 << 403 << 0;
-    QTest::newRow("admin") << openSession(QStringLiteral("admin"), 3600) << 0 << 0 << 0 << 0;
+    QTest::newRow("no token") << QString() << 0 << 401 << 401 << 401 << 401;
+    QTest::newRow("bad token") << QStringLiteral("nonsense") << 0 << 401 << 401 << 401 << 401;
+    QTest::newRow("player") << openSession(QStringLiteral("player"), 3600) << 0 << 0 << 403 << 403 << 403;
+    QTest::newRow("moderator") << openSession(QStringLiteral("moderator"), 3600) << 0 << 0 << 0 << 403 << 0;
+    QTest::newRow("admin") << openSession(QStringLiteral("admin"), 3600) << 0 << 0 << 0 << 0 << 0;
 }
 
 void tst_Rights::checks()
 {
     QFETCH(QString, token);
-    QFETCH(int, account);
+    QFETCH(int, anyone);
+    QFETCH(int, signedIn);
     QFETCH(int, staff);
     QFETCH(int, releases);
     QFETCH(int, servers);
 
-    const ApiRequest request = requestWith(token);
+    const std::optional<Principal> caller = m_authenticator->resolve(token, m_now);
     // -1 for a refusal without an error text, which clients could not show.
-    const auto status = [](const std::optional<ApiResponse> &refusal) {
+    const auto status = [&](const Access &access) {
+        const std::optional<ApiResponse> refusal = access.refusal(caller, !token.isEmpty());
         if (!refusal)
             return 0;
         return refusal->body->value("error").toString().isEmpty() ? -1 : refusal->statusCode();
     };
-    QCOMPARE(status(Rights::requireAccount(request)), account);
-    QCOMPARE(status(Rights::requireStaff(request)), staff);
-    QCOMPARE(status(Rights::requirePermission(request, Permission::ReleasesManage)), releases);
-    QCOMPARE(status(Rights::requirePermission(request, Permission::ServersRead)), servers);
+    QCOMPARE(status(Access::anyone()), anyone);
+    QCOMPARE(status(Access::signedIn()), signedIn);
+    QCOMPARE(status(Access::staff()), staff);
+    QCOMPARE(status(Access::permission(Permission::ReleasesManage)), releases);
+    QCOMPARE(status(Access::permission(Permission::ServersRead)), servers);
 }
 
 QTEST_GUILESS_MAIN(tst_Rights)

@@ -23,7 +23,7 @@ using Methods = QList<Method>;
 void tst_Router::initTestCase()
 {
     const auto add = [this](Method method, const QString &pattern, const QString &name) {
-        m_router.add(method, pattern, [name](const ApiRequest &) {
+        m_router.add(method, pattern, Access::anyone(), [name](const ApiRequest &) {
             return ApiResponse::json({{QStringLiteral("route"), name}});
         });
     };
@@ -79,10 +79,10 @@ void tst_Router::match()
 
     const Router::Match match = m_router.match(method, path);
     QCOMPARE(match.allowedMethods, allowed);
-    QCOMPARE(match.handler != nullptr, !route.isEmpty());
-    if (!match.handler)
+    QCOMPARE(match.route != nullptr, !route.isEmpty());
+    if (!match.route)
         return;
-    QCOMPARE((*match.handler)(ApiRequest()).body->value("route").toString(), route);
+    QCOMPARE(match.route->handler(ApiRequest()).body->value("route").toString(), route);
     QCOMPARE(match.params, params);
 }
 

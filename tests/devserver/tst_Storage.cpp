@@ -134,7 +134,7 @@ void tst_Storage::healthNeedsTheSchema()
     health.addRoutes(router);
     const auto check = [&router] {
         const Router::Match match = router.match(Method::Get, QStringLiteral("/health"));
-        return (*match.handler)(ApiRequest()).body.value_or(QJsonObject());
+        return match.route->handler(ApiRequest()).body.value_or(QJsonObject());
     };
 
     const QJsonObject before = check();

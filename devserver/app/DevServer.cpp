@@ -14,13 +14,13 @@
 #include "simulation/NetworkSimulation.h"
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
-#include "storage/DemoSeeder.h"
 #include "storage/GameServerStore.h"
 #include "storage/OverviewStore.h"
 #include "storage/PanelAccessStore.h"
 #include "storage/PlayerStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
+#include "storage/migrations/SchemaSteps.h"
 
 #include <QDir>
 #include <QTcpServer>
@@ -40,6 +40,21 @@ SimulationSettings simulationSettings(const ServerOptions &options)
 }
 
 } // namespace
+
+// API families are wired in this file and nowhere else: a family's schema steps (its
+// tables with their demo data) go into schema(), its store and API into Services, and its
+// routes into the Services constructor.
+
+const QList<Migration> &DevServer::schema()
+{
+    // Oldest first. Only ever append: a released step never changes.
+    static const QList<Migration> steps{
+        SchemaSteps::accountsAndSessions(),
+        SchemaSteps::communityAndGameServers(),
+        SchemaSteps::panelGrants(),
+    };
+    return steps;
+}
 
 // Built once the database is ready; members are in dependency order.
 struct DevServer::Services
@@ -138,12 +153,11 @@ QList<Router::Route> DevServer::routes() const
 void DevServer::prepareDatabase()
 {
     Database::Transaction transaction(*m_database);
-    SchemaMigrator migrator(*m_database, migrations());
-    const int before = migrator.migrate();
+    SchemaMigrator migrator(*m_database, schema());
     // Only a new database gets the demo accounts, and so a password.
-    const bool generate = before == 0 && m_options.demoPassword.isEmpty();
+    const bool generate = migrator.currentVersion() == 0 && m_options.demoPassword.isEmpty();
     const QString password = generate ? DemoPassword::generate() : m_options.demoPassword;
-    DemoSeeder(*m_database, m_hasher).seed(before, migrator.currentVersion(), password);
+    migrator.migrate({m_hasher, password, QDateTime::currentDateTimeUtc()});
     transaction.commit();
     if (generate)
         m_generatedDemoPassword = password;

@@ -3,6 +3,7 @@
 #include "ServerOptions.h"
 #include "auth/PasswordHasher.h"
 #include "http/Router.h"
+#include "storage/Migration.h"
 
 #include <memory>
 
@@ -15,6 +16,9 @@ class DevServer
 {
 public:
     static constexpr QLatin1StringView DatabaseFileName{"keldrown.sqlite"};
+
+    // The schema's history, every family's steps in order, each seeding what it makes.
+    static const QList<Migration> &schema();
 
     explicit DevServer(const ServerOptions &options);
     ~DevServer();

@@ -21,7 +21,7 @@ int SchemaMigrator::currentVersion() const
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-int SchemaMigrator::migrate()
+int SchemaMigrator::migrate(const SeedContext &seeding)
 {
     const int before = currentVersion();
     const int newest = m_migrations.isEmpty() ? 0 : m_migrations.constLast().version;
@@ -38,6 +38,8 @@ int SchemaMigrator::migrate()
             continue;
         for (const QString &statement : migration.statements)
             m_database.exec(statement);
+        if (migration.seed)
+            migration.seed(m_database, seeding);
         m_database.exec(QStringLiteral("INSERT INTO schema_version (version, applied_at) VALUES (:version, :at)"),
                         {{QStringLiteral(":version"), migration.version},
                          {QStringLiteral(":at"), isoTimestamp(QDateTime::currentDateTimeUtc())}});

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "Migrations.h"
+#include "Migration.h"
+
+#include <QList>
 
 namespace devserver {
 
 class Database;
 
-// Applies the migrations a database has not seen yet, in order, recording each one.
-// Runs inside the caller's transaction so a failing step leaves the schema as it was.
+// Applies the migrations a database has not seen yet, in order, each with its demo data,
+// recording each one. Runs inside the caller's transaction so a failing step leaves the
+// schema and its data as they were.
 class SchemaMigrator
 {
 public:
@@ -18,7 +21,7 @@ public:
 
     // Returns the version found before migrating. Throws StorageError when a step fails
     // or the database was written by a newer server, which this one must not touch.
-    int migrate();
+    int migrate(const SeedContext &seeding);
 
 private:
     Database &m_database;

@@ -1,3 +1,4 @@
+#include "app/DevServer.h"
 #include "auth/Access.h"
 #include "auth/Authenticator.h"
 #include "auth/PasswordHasher.h"
@@ -5,8 +6,6 @@
 #include "auth/Tokens.h"
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
-#include "storage/DemoSeeder.h"
-#include "storage/Migrations.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
 
@@ -46,8 +45,8 @@ void tst_Rights::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_db = std::make_unique<Database>(m_dir.filePath(QStringLiteral("rights.sqlite")));
-    SchemaMigrator(*m_db, migrations()).migrate();
-    DemoSeeder(*m_db, PasswordHasher(1000)).seed(0, migrations().constLast().version, QStringLiteral("pw"));
+    const PasswordHasher hasher(1000);
+    SchemaMigrator(*m_db, DevServer::schema()).migrate({hasher, QStringLiteral("pw"), m_now});
     m_accounts = std::make_unique<AccountStore>(*m_db);
     m_sessions = std::make_unique<SessionStore>(*m_db);
     m_authenticator = std::make_unique<Authenticator>(*m_sessions, *m_accounts);

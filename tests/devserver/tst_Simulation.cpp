@@ -1,11 +1,10 @@
 #include "NetworkFixture.h"
 #include "api/GameServerJson.h"
 #include "api/GameServerRights.h"
+#include "app/DevServer.h"
 #include "auth/PasswordHasher.h"
 #include "storage/Database.h"
-#include "storage/DemoSeeder.h"
 #include "storage/GameServerStore.h"
-#include "storage/Migrations.h"
 #include "storage/SchemaMigrator.h"
 
 #include <QJsonArray>
@@ -369,9 +368,8 @@ void tst_Simulation::stateSurvivesARestart()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     Database db(dir.filePath(QStringLiteral("network.sqlite")));
-    SchemaMigrator migrator(db, migrations());
-    migrator.migrate();
-    DemoSeeder(db, PasswordHasher(1000)).seed(0, migrator.currentVersion(), QStringLiteral("pw"));
+    const PasswordHasher hasher(1000);
+    SchemaMigrator(db, DevServer::schema()).migrate({hasher, QStringLiteral("pw"), Origin});
     GameServerStore store(db);
 
     {

@@ -1,10 +1,9 @@
 #include "api/HealthApi.h"
+#include "app/DevServer.h"
 #include "auth/PasswordHasher.h"
 #include "http/Router.h"
 #include "storage/Database.h"
-#include "storage/DemoSeeder.h"
 #include "storage/GameServerStore.h"
-#include "storage/Migrations.h"
 #include "storage/OverviewStore.h"
 #include "storage/SchemaMigrator.h"
 
@@ -30,10 +29,13 @@ private Q_SLOTS:
     void olderDatabaseGainsNewerDemoData();
 
 private:
+    int migrate(SchemaMigrator &migrator, const QString &password = QStringLiteral("pw"));
+
     bool tableExists(const QString &name) const;
     int recordedSteps() const;
     int rows(const QString &table) const;
 
+    const PasswordHasher m_hasher{1000};
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Database> m_db;
 };
@@ -72,6 +74,11 @@ int tst_Storage::recordedSteps() const
     return query.next() ? query.value(0).toInt() : -1;
 }
 
+int tst_Storage::migrate(SchemaMigrator &migrator, const QString &password)
+{
+    return migrator.migrate({m_hasher, password, QDateTime::currentDateTimeUtc()});
+}
+
 int tst_Storage::rows(const QString &table) const
 {
     QSqlQuery query = m_db->exec(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
@@ -80,24 +87,28 @@ int tst_Storage::rows(const QString &table) const
 
 void tst_Storage::migratesANewDatabaseOnce()
 {
-    SchemaMigrator migrator(*m_db, migrations());
+    const QList<Migration> &schema = DevServer::schema();
+    SchemaMigrator migrator(*m_db, schema);
     QCOMPARE(migrator.currentVersion(), 0);
-    QCOMPARE(migrator.migrate(), 0);
-    QCOMPARE(migrator.currentVersion(), migrations().constLast().version);
+    QCOMPARE(migrate(migrator), 0);
+    QCOMPARE(migrator.currentVersion(), schema.constLast().version);
     QVERIFY(tableExists(QStringLiteral("sessions")));
+    QCOMPARE(rows(QStringLiteral("accounts")), 3);
 
-    // Re-running would fail on CREATE TABLE; a migrated database is left alone.
-    QCOMPARE(migrator.migrate(), migrations().constLast().version);
-    QCOMPARE(recordedSteps(), migrations().size());
+    // Re-running would fail on CREATE TABLE and seed twice; a migrated database is left alone.
+    QCOMPARE(migrate(migrator), schema.constLast().version);
+    QCOMPARE(recordedSteps(), schema.size());
+    QCOMPARE(rows(QStringLiteral("accounts")), 3);
 }
 
 void tst_Storage::appliesOnlyTheMissingSteps()
 {
-    SchemaMigrator(*m_db, {createTable(1, QStringLiteral("first"))}).migrate();
+    SchemaMigrator first(*m_db, {createTable(1, QStringLiteral("first"))});
+    migrate(first);
 
     SchemaMigrator later(*m_db, {createTable(1, QStringLiteral("first")), createTable(2, QStringLiteral("second")),
                                  createTable(3, QStringLiteral("third"))});
-    QCOMPARE(later.migrate(), 1);
+    QCOMPARE(migrate(later), 1);
     QCOMPARE(later.currentVersion(), 3);
     QVERIFY(tableExists(QStringLiteral("second")));
     QVERIFY(tableExists(QStringLiteral("third")));
@@ -111,7 +122,7 @@ void tst_Storage::failingStepLeavesTheSchemaAsItWas()
                                          QStringLiteral("CREATE TABLE broken (")}}});
     {
         Database::Transaction transaction(*m_db);
-        QVERIFY_THROWS_EXCEPTION(StorageError, migrator.migrate());
+        QVERIFY_THROWS_EXCEPTION(StorageError, migrate(migrator));
     }
     QCOMPARE(migrator.currentVersion(), 0);
     QVERIFY(!tableExists(QStringLiteral("first")));
@@ -120,10 +131,11 @@ void tst_Storage::failingStepLeavesTheSchemaAsItWas()
 
 void tst_Storage::refusesANewerDatabase()
 {
-    SchemaMigrator(*m_db, {createTable(1, QStringLiteral("first")), createTable(2, QStringLiteral("second"))}).migrate();
+    SchemaMigrator newer(*m_db, {createTable(1, QStringLiteral("first")), createTable(2, QStringLiteral("second"))});
+    migrate(newer);
 
     SchemaMigrator older(*m_db, {createTable(1, QStringLiteral("first"))});
-    QVERIFY_THROWS_EXCEPTION(StorageError, older.migrate());
+    QVERIFY_THROWS_EXCEPTION(StorageError, migrate(older));
     QCOMPARE(older.currentVersion(), 2);
 }
 
@@ -141,7 +153,8 @@ void tst_Storage::healthNeedsTheSchema()
     QCOMPARE(before.value("status").toString(), QStringLiteral("degraded"));
     QCOMPARE(before.value("database").toString(), QStringLiteral("unavailable"));
 
-    SchemaMigrator(*m_db, migrations()).migrate();
+    SchemaMigrator migrator(*m_db, DevServer::schema());
+    migrate(migrator);
     const QJsonObject after = check();
     QCOMPARE(after.value("status").toString(), QStringLiteral("ok"));
     QCOMPARE(after.value("database").toString(), QStringLiteral("connected"));
@@ -152,16 +165,15 @@ void tst_Storage::healthNeedsTheSchema()
 // of the steps it lacked, as a new one would have it.
 void tst_Storage::olderDatabaseGainsNewerDemoData()
 {
-    const PasswordHasher hasher(1000);
-    SchemaMigrator(*m_db, {migrations().constFirst()}).migrate();
-    DemoSeeder(*m_db, hasher).seed(0, 1, QStringLiteral("first"));
+    SchemaMigrator older(*m_db, {DevServer::schema().constFirst()});
+    migrate(older);
     m_db->exec(QStringLiteral("DELETE FROM accounts WHERE username = 'player'"));
 
-    SchemaMigrator migrator(*m_db, migrations());
-    QCOMPARE(migrator.migrate(), 1);
-    DemoSeeder(*m_db, hasher).seed(1, migrator.currentVersion(), QStringLiteral("second"));
+    SchemaMigrator migrator(*m_db, DevServer::schema());
+    QCOMPARE(migrate(migrator), 1);
 
     QCOMPARE(rows(QStringLiteral("accounts")), 2);
+    QCOMPARE(rows(QStringLiteral("panel_grants")), 2);
     const OverviewCounts counts = OverviewStore(*m_db).counts();
     QCOMPARE(counts.openTickets, 3);
     QCOMPARE(counts.unresolvedReports, 2);

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "storage/Migration.h"
+
+// The steps of the schema, one file each: the tables it makes and their demo data.
+// DevServer::schema() puts them in order.
+namespace devserver::SchemaSteps {
+
+Migration accountsAndSessions();       // 1
+Migration communityAndGameServers();   // 2
+Migration panelGrants();               // 3
+
+} // namespace devserver::SchemaSteps

@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-default}"
 
 bash scripts/setup.sh
-cmake --preset "$preset" >/dev/null
+# CI keeps the build warning-clean.
+cmake --preset "$preset" -DKELDROWN_WERROR="${KELDROWN_WERROR:-OFF}" >/dev/null
 cmake --build --preset "$preset" -j "$(nproc)"
 ctest --preset "$preset" -j "$(nproc)"

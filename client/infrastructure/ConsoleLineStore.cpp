@@ -25,8 +25,8 @@ QList<QStringView> splitLines(QStringView text)
 
 } // namespace
 
-ConsoleLineStore::ConsoleLineStore(const QLocale &locale)
-    : m_locale(locale), m_plainDigits(locale.zeroDigit() == QLatin1String("0"))
+ConsoleLineStore::ConsoleLineStore(const QLocale &locale, int maxLines)
+    : m_locale(locale), m_maxLines(std::max(1, maxLines)), m_plainDigits(locale.zeroDigit() == QLatin1String("0"))
 {
     replace(QStringView(), 0);
 }
@@ -56,16 +56,19 @@ QByteArray &ConsoleLineStore::blockForPrepend(qsizetype bytes)
     return m_blocks.front();
 }
 
-void ConsoleLineStore::replace(QStringView text, qint64 nowMs)
+int ConsoleLineStore::replace(QStringView text, qint64 nowMs)
 {
     m_blocks.clear();
     m_firstBlockId = 0;
     m_lines.clear();
     m_logLines.clear();
     m_firstId = 0;
+    m_dropped = false;
     for (QStringView piece : splitLines(text))
         appendLine(piece);
+    const int dropped = dropExcess();
     placeFromEnd(nowMs);
+    return dropped;
 }
 
 void ConsoleLineStore::appendLine(QStringView text)
@@ -87,7 +90,7 @@ void ConsoleLineStore::setLastLine(QStringView text)
         m_logLines.push_back({idOf(last), *seconds, Unplaced, {}});
 }
 
-void ConsoleLineStore::append(QStringView text, qint64 nowMs)
+int ConsoleLineStore::append(QStringView text, qint64 nowMs)
 {
     const QList<QStringView> pieces = splitLines(text);
     // The first piece continues the open last line.
@@ -95,7 +98,9 @@ void ConsoleLineStore::append(QStringView text, qint64 nowMs)
         setLastLine(rawLine(lineCount() - 1) + pieces.front().toString());
     for (qsizetype i = 1; i < pieces.size(); ++i)
         appendLine(pieces[i]);
+    const int dropped = dropExcess();
     placeFromEnd(nowMs);
+    return dropped;
 }
 
 void ConsoleLineStore::setFirstLine(QStringView text)
@@ -108,8 +113,11 @@ void ConsoleLineStore::setFirstLine(QStringView text)
         m_logLines.push_front({m_firstId, *seconds, Unplaced, {}});
 }
 
-void ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
+int ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
 {
+    // It would join lines that were dropped, and would be dropped itself as the oldest.
+    if (m_dropped)
+        return 0;
     // The chain below must be current before the new lines continue it.
     placeFromEnd(nowMs);
     const QList<QStringView> pieces = splitLines(text);
@@ -129,6 +137,26 @@ void ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
         }
     }
     placeFront(frontLogLines, nowMs);
+    // Only now: placeFront() counts the entries just put in front.
+    return dropExcess();
+}
+
+int ConsoleLineStore::dropExcess()
+{
+    const int excess = lineCount() - 1 - m_maxLines;
+    if (excess <= 0)
+        return 0;
+    m_lines.erase(m_lines.begin(), m_lines.begin() + excess);
+    m_firstId += excess;
+    while (!m_logLines.empty() && m_logLines.front().id < m_firstId)
+        m_logLines.pop_front();
+    // Lines go through the blocks in order, so the blocks before the first line's hold nothing kept.
+    while (m_firstBlockId < m_lines.front().block) {
+        m_blocks.pop_front();
+        ++m_firstBlockId;
+    }
+    m_dropped = true;
+    return excess;
 }
 
 void ConsoleLineStore::placeFromEnd(qint64 nowMs)

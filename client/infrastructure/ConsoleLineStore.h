@@ -11,16 +11,24 @@
 // All console output of a panel, kept compact: UTF-8 text in blocks, one offset per line,
 // and for each Minecraft log line its UTC time of day and the moment it was placed on.
 // Appending costs what is appended, not what is held: the times of earlier lines are
-// walked back only while their placement still changes.
+// walked back only while their placement still changes. Beyond a limit the oldest lines
+// are dropped, so a console left open for days holds a bounded amount.
 class ConsoleLineStore
 {
 public:
-    // Log line times are shown in this locale.
-    explicit ConsoleLineStore(const QLocale &locale);
+    static constexpr int DefaultMaxLines = 1'000'000;
 
-    void replace(QStringView text, qint64 nowMs);
-    void append(QStringView text, qint64 nowMs);
-    void prepend(QStringView text, qint64 nowMs);
+    // Log line times are shown in this locale. At most maxLines complete lines are kept,
+    // besides the open last line.
+    explicit ConsoleLineStore(const QLocale &locale, int maxLines = DefaultMaxLines);
+
+    // Each returns how many of the oldest lines it dropped to stay within the limit.
+    int replace(QStringView text, qint64 nowMs);
+    int append(QStringView text, qint64 nowMs);
+    // Does nothing once lines were dropped.
+    int prepend(QStringView text, qint64 nowMs);
+    // Lines were dropped since the last replace(), so the text no longer begins where it did.
+    bool hasDropped() const { return m_dropped; }
 
     // Lines as split at line breaks; a text ending in a line break has an empty last line.
     int lineCount() const { return int(m_lines.size()); }
@@ -65,8 +73,11 @@ private:
     // Places the log lines of a block just put in front, continuing the chain above the old first log line.
     void placeFront(int prependedLogLines, qint64 nowMs);
     void setPlaced(LogLine &entry, qint64 placedMs);
+    int dropExcess();
 
     QLocale m_locale;
+    int m_maxLines;
+    bool m_dropped = false;
     bool m_plainDigits;          // the locale writes times with the digits 0 to 9
     qint64 m_offsetQuarter = std::numeric_limits<qint64>::min();
     int m_offsetSeconds = 0;     // the local offset from UTC in that quarter hour

@@ -44,7 +44,7 @@ ServerConsole::ServerConsole(const ViewContext &context, const QString &id, bool
             m_earlierError.clear();
         Q_EMIT changed();
         if (const auto change = std::exchange(m_pendingDisplayChange, std::nullopt))
-            Q_EMIT displayChanged(*change, 0);
+            Q_EMIT displayChanged(*change, std::exchange(m_droppedLines, 0));
     });
 
     m_confirmLoop = new Refresh(context.clock, ConfirmPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel,
@@ -118,7 +118,7 @@ void ServerConsole::applyRead(const QJsonObject &reply)
         m_snapshot = next;
         // The text is converted only when it changes.
         if (!output.isEmpty())
-            m_output.append(output, nowMs());
+            m_droppedLines = m_output.append(output, nowMs());
         if (!output.isEmpty() && showsStream())
             m_pendingDisplayChange = DisplayChange::Appended;
         return;
@@ -177,14 +177,15 @@ QString ServerConsole::badgeText() const
     return m_snapshot || !errorText().isEmpty() ? tr("Disconnected") : tr("Connecting");
 }
 
+// Output dropped for the panel's own limit counts as output the server no longer retains.
 bool ServerConsole::canLoadEarlier() const
 {
-    return m_snapshot && m_snapshot->start > m_snapshot->oldest && !m_loadingEarlier;
+    return m_snapshot && m_snapshot->start > m_snapshot->oldest && !m_loadingEarlier && !m_output.hasDropped();
 }
 
 bool ServerConsole::showsRetentionNote() const
 {
-    return m_snapshot && m_snapshot->oldest != 0;
+    return m_snapshot && (m_snapshot->oldest != 0 || m_output.hasDropped());
 }
 
 bool ServerConsole::showsPreviewNote() const
@@ -207,7 +208,7 @@ void ServerConsole::setFollowOutput(bool follow)
 
 void ServerConsole::loadEarlier()
 {
-    if (!showsStream() || m_loadingEarlier)
+    if (!showsStream() || m_loadingEarlier || m_output.hasDropped())
         return;
     m_loadingEarlier = true;
     Q_EMIT changed();
@@ -228,7 +229,9 @@ void ServerConsole::applyEarlier(const QJsonObject &reply)
 {
     const Snapshot earlier = snapshotFrom(reply);
     const QString output = JsonRead::Fields(reply).text(QLatin1String("output"));
-    if (output.isEmpty() || !m_snapshot || earlier.stream != m_snapshot->stream || earlier.end != m_snapshot->start)
+    // Once lines were dropped, what is held no longer begins at the snapshot's start.
+    if (output.isEmpty() || !m_snapshot || earlier.stream != m_snapshot->stream || earlier.end != m_snapshot->start
+        || m_output.hasDropped())
         return;
     m_follow = false;
     const int before = m_output.lineCount();

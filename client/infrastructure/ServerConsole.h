@@ -77,8 +77,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // The output area's text changed. Appended: lines were added at the end, and the last
-    // line may have grown. Prepended: that many lines were put in front. Replaced: all of it.
+    // The output area's text changed. Appended: lines were added at the end, the last line
+    // may have grown, and `lines` of the oldest were dropped. Prepended: that many lines were
+    // put in front. Replaced: all of it.
     void displayChanged(ServerConsole::DisplayChange change, int lines);
 
 private:
@@ -104,6 +105,7 @@ private:
     std::optional<QPair<QString, qint64>> m_cursor;
     QString m_earlierError;
     std::optional<DisplayChange> m_pendingDisplayChange;
+    int m_droppedLines = 0; // the oldest lines the pending append dropped
     bool m_follow = true;
     bool m_loadingEarlier = false;
     QString m_commandText;

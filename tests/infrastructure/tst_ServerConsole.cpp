@@ -10,9 +10,9 @@ namespace {
 
 const QLocale Gb(QLocale::English, QLocale::UnitedKingdom);
 
-QByteArray snapshot(const char *stream, int start, int end, const char *output, int oldest = 0, bool canSend = true)
+QByteArray snapshot(const char *stream, int start, int end, const QString &output, int oldest = 0, bool canSend = true)
 {
-    return Reply::ConsoleRead{QString::fromLatin1(stream), start, end, QString::fromUtf8(output), oldest, true, canSend}
+    return Reply::ConsoleRead{QString::fromLatin1(stream), start, end, output, oldest, true, canSend}
         .toJson();
 }
 
@@ -133,6 +133,37 @@ private Q_SLOTS:
         earlier->reply(200, snapshot("s1", 40, 100, "zero\n", 40));
         QCOMPARE(f.shown(), QStringLiteral("zero\none\ntwo\n"));
         QVERIFY(!f.console.canLoadEarlier()); // start has reached oldest
+    }
+
+    // Past the panel's limit the oldest lines go, and the output before them counts as no longer retained.
+    void droppedOutputCountsAsNotRetained()
+    {
+        const QString full(ConsoleLineStore::DefaultMaxLines, u'\n');
+        Fixture f;
+        f.read()->reply(200, snapshot("s1", 100, 250, full));
+        QVERIFY(f.console.canLoadEarlier());
+        f.console.loadEarlier();
+        ScriptedCall *earlier = f.read();
+
+        QSignalSpy display(&f.console, &ServerConsole::displayChanged);
+        f.clock.advance(ServerConsole::OutputPeriodMs);
+        f.transport.newest(QStringLiteral("/console"))->reply(200, snapshot("s1", 250, 260, "one\ntwo\n"));
+        QCOMPARE(display.count(), 1);
+        QCOMPARE(display.at(0).at(1).toInt(), 2); // the two oldest lines dropped
+        QCOMPARE(f.console.display().lineCount(), ConsoleLineStore::DefaultMaxLines + 1);
+        QVERIFY(f.console.showsRetentionNote());
+
+        // The read sent before the drop joins the snapshot's start, which is no longer what is held.
+        earlier->reply(200, snapshot("s1", 40, 100, "zero\n"));
+        QCOMPARE(display.count(), 1);
+        QCOMPARE(f.console.display().rawLine(0), QString());
+        QVERIFY(!f.console.canLoadEarlier());
+        f.console.loadEarlier();
+        QVERIFY(!f.console.isLoadingEarlier());
+
+        f.poll(snapshot("s2", 10, 14, "new\n")); // a new stream starts afresh
+        QVERIFY(!f.console.showsRetentionNote());
+        QVERIFY(f.console.canLoadEarlier());
     }
 
     void failuresKeepTheOutput()

@@ -21,9 +21,12 @@ class ConsoleTextTest : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        // Local time one hour ahead of UTC, so a converted line is visibly different.
-        qputenv("TZ", "Europe/Paris");
+        // The clocks go forward on 29 March 2026 at 01:00 UTC: a line placed on the wrong side of
+        // midnight then shows another local time, so a wrong day shows.
+        qputenv("TZ", "Europe/London");
         tzset();
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(utc(28, 12, 0, 0)).offsetFromUtc(), 0);
+        QCOMPARE(QDateTime::fromMSecsSinceEpoch(utc(29, 12, 0, 0)).offsetFromUtc(), 3600);
     }
 
     void logLineForm_data()
@@ -55,15 +58,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<qint64>("now");
         QTest::addColumn<QString>("expected");
+        // On the day before, 23:59:58 is still winter time; on the same day it would show 00:59:58.
         QTest::newRow("just after midnight, two days")
-            << "[23:59:58] [Server thread/INFO]: a\n[00:00:01] [Server thread/INFO]: b" << utc(14, 0, 0, 3)
-            << "[00:59:58] [Server thread/INFO]: a\n[01:00:01] [Server thread/INFO]: b";
-        QTest::newRow("within the tolerance stays on the day") << "[12:00:04] [main/INFO]: early" << utc(14, 12, 0, 0)
+            << "[23:59:58] [Server thread/INFO]: a\n[00:00:01] [Server thread/INFO]: b" << utc(29, 0, 0, 3)
+            << "[23:59:58] [Server thread/INFO]: a\n[00:00:01] [Server thread/INFO]: b";
+        // Summer time on the day, winter time on the day before.
+        QTest::newRow("within the tolerance stays on the day") << "[12:00:04] [main/INFO]: early" << utc(29, 12, 0, 0)
                                                                << "[13:00:04] [main/INFO]: early";
-        QTest::newRow("past the tolerance is the day before") << "[12:00:06] [main/INFO]: late" << utc(14, 12, 0, 0)
-                                                              << "[13:00:06] [main/INFO]: late";
+        QTest::newRow("past the tolerance is the day before") << "[12:00:06] [main/INFO]: late" << utc(29, 12, 0, 0)
+                                                              << "[12:00:06] [main/INFO]: late";
         QTest::newRow("other lines untouched")
-            << "Loading libraries\n[10:00:00] no tag\n[10:00:00] [main/INFO]: ok\n" << utc(14, 11, 0, 0)
+            << "Loading libraries\n[10:00:00] no tag\n[10:00:00] [main/INFO]: ok\n" << utc(29, 11, 0, 0)
             << "Loading libraries\n[10:00:00] no tag\n[11:00:00] [main/INFO]: ok\n";
     }
     void conversion()
@@ -71,6 +76,9 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(qint64, now);
         QTEST(MinecraftTimestamps::convert(text, now, Gb), "expected");
+        ConsoleLineStore store(Gb);
+        store.replace(text, now);
+        QTEST(store.displayText(), "expected");
     }
 
     void placementWalksBackOverDays()
@@ -96,13 +104,45 @@ private Q_SLOTS:
         QCOMPARE(store.lineLength(0), 9);
     }
 
+    void storeDropsTheOldestLinesBeyondItsLimit()
+    {
+        ConsoleLineStore store(Gb, 3);
+        QCOMPARE(store.replace(u"a\nb\nc\nd\ne", 0), 1); // the open last line does not count
+        QCOMPARE(store.displayText(), QStringLiteral("b\nc\nd\ne"));
+        QVERIFY(store.hasDropped());
+        QCOMPARE(store.append(u"\nf\n", 0), 2);
+        QCOMPARE(store.displayText(), QStringLiteral("d\ne\nf\n"));
+        QCOMPARE(store.prepend(u"z\n", 0), 0); // older than what was dropped: nothing to join
+        QCOMPARE(store.displayText(), QStringLiteral("d\ne\nf\n"));
+        QCOMPARE(store.replace(u"x\ny", 0), 0);
+        QVERIFY(!store.hasDropped());
+        QCOMPARE(store.prepend(u"u\nv\nw\n", 0), 1); // the oldest are the ones just put in front
+        QCOMPARE(store.displayText(), QStringLiteral("v\nw\nx\ny"));
+    }
+
+    // Text keeps coming for a long time; what the store holds stays what its limit allows.
+    void storeMemoryStaysFlatPastItsLimit()
+    {
+        constexpr int Limit = 1000;
+        ConsoleLineStore store(Gb, Limit);
+        const QString chunk = (QString(99, u'x') + u'\n').repeated(100);
+        qint64 most = 0;
+        for (int i = 0; i < 400; ++i) { // 4 MB of text, 40 times the limit
+            store.append(chunk, 0);
+            most = qMax(most, store.heldBytes());
+        }
+        QCOMPARE(store.lineCount(), Limit + 1);
+        QVERIFY2(most < 3 * 1024 * 1024, qPrintable(QString::number(most)));
+    }
+
     // Whatever the order of appends and prepends and however time moves, the store shows
     // exactly what converting the whole text at the latest change gives.
     void incrementalEqualsFullConversion()
     {
         QRandomGenerator random(20261222);
         for (int round = 0; round < 40; ++round) {
-            qint64 now = utc(14, 0, 0, 0) + random.bounded(86400) * 1000LL;
+            // Now on the day the clocks go forward, lines back over the two days before.
+            qint64 now = utc(29, 0, 0, 0) + random.bounded(86400) * 1000LL;
             // Lines generated backwards in time from now, so days roll over now and then.
             QStringList lines;
             qint64 moment = now + 3000;
@@ -119,21 +159,29 @@ private Q_SLOTS:
             qsizetype begin = full.size() / 2;
             qsizetype end = begin;
             ConsoleLineStore store(Gb);
-            store.replace(QStringView(full).mid(begin, 0), now);
+            // Keeps the newest lines only, placed as in the whole text.
+            constexpr int Limit = 120;
+            ConsoleLineStore limited(Gb, Limit);
+            for (ConsoleLineStore *each : {&store, &limited})
+                each->replace(QStringView(full).mid(begin, 0), now);
             while (begin > 0 || end < full.size()) {
                 now += random.bounded(4000);
                 const qsizetype chunk = 1 + random.bounded(400);
                 if (random.bounded(2) == 0 && end < full.size()) {
                     const qsizetype take = qMin(chunk, full.size() - end);
-                    store.append(QStringView(full).mid(end, take), now);
+                    for (ConsoleLineStore *each : {&store, &limited})
+                        each->append(QStringView(full).mid(end, take), now);
                     end += take;
                 } else if (begin > 0) {
                     const qsizetype take = qMin(chunk, begin);
-                    store.prepend(QStringView(full).mid(begin - take, take), now);
+                    for (ConsoleLineStore *each : {&store, &limited})
+                        each->prepend(QStringView(full).mid(begin - take, take), now);
                     begin -= take;
                 }
                 const QString expected = MinecraftTimestamps::convert(full.mid(begin, end - begin), now, Gb);
                 QCOMPARE(store.displayText(), expected);
+                const QStringList lines = expected.split(QLatin1Char('\n'));
+                QCOMPARE(limited.displayText(), lines.mid(qMax(0, int(lines.size()) - Limit - 1)).join(QLatin1Char('\n')));
             }
         }
     }

@@ -183,14 +183,20 @@ void ServerConsolePanel::showDisplayChange(int change, int lines)
         m_output->reset();
         break;
     case ServerConsole::DisplayChange::Appended:
+        // `lines` of the oldest were dropped; when that takes everything shown, nothing is left to keep.
+        if (lines > 0 && lines >= shownBefore) {
+            m_output->reset();
+            break;
+        }
+        m_output->linesDropped(lines);
         // The view measures the lines from the first new one on, and the line before it.
-        m_output->linesAppended(shownBefore);
+        m_output->linesAppended(shownBefore - lines);
         break;
     case ServerConsole::DisplayChange::Prepended: {
         // The lines that were in view stay where they are on screen.
-        const int before = m_output->contentHeight();
+        const qint64 before = m_output->rowCount();
         m_output->linesPrepended(lines);
-        m_output->setScrollPosition(m_output->scrollPosition() + m_output->contentHeight() - before);
+        m_output->setTopRow(m_output->topRow() + m_output->rowCount() - before);
         return;
     }
     }

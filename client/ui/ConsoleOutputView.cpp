@@ -98,12 +98,11 @@ void ConsoleLayout::rebuild(const LineSource *source, int columns)
 {
     m_columns = std::max(1, columns);
     m_rowEnds.clear();
+    m_lengths.clear();
+    m_droppedRows = 0;
     m_lengthTotal = 0;
-    m_lastLineLength = 0;
-    if (!source)
-        return;
-    m_rowEnds.reserve(size_t(source->lineCount()));
-    measureFrom(*source, 0);
+    if (source)
+        measureFrom(*source, 0);
 }
 
 int ConsoleLayout::append(const LineSource &source, int firstNewIndex)
@@ -114,30 +113,47 @@ int ConsoleLayout::append(const LineSource &source, int firstNewIndex)
         return 0;
     }
     if (measured > 0) {
+        m_lengthTotal -= m_lengths.back();
         m_rowEnds.pop_back();
-        m_lengthTotal -= m_lastLineLength;
+        m_lengths.pop_back();
     }
     const int first = std::max(0, measured - 1);
     measureFrom(source, first);
     return first;
 }
 
+qint64 ConsoleLayout::dropFront(int count)
+{
+    count = std::clamp(count, 0, lineCount());
+    if (count == 0)
+        return 0;
+    qint64 characters = count;
+    for (auto it = m_lengths.begin(); it != m_lengths.begin() + count; ++it)
+        characters += *it;
+    m_droppedRows = m_rowEnds[size_t(count) - 1];
+    m_rowEnds.erase(m_rowEnds.begin(), m_rowEnds.begin() + count);
+    m_lengths.erase(m_lengths.begin(), m_lengths.begin() + count);
+    m_lengthTotal -= characters - count;
+    // With every line gone there is no line break after the last one dropped.
+    return m_lengths.empty() ? characters - 1 : characters;
+}
+
 void ConsoleLayout::measureFrom(const LineSource &source, int first)
 {
-    qint64 rows = rowCount();
+    qint64 rows = m_rowEnds.empty() ? m_droppedRows : m_rowEnds.back();
     const int count = source.lineCount();
     for (int line = first; line < count; ++line) {
         const int length = source.lineLength(line);
         rows += rowsFor(length, m_columns);
         m_rowEnds.push_back(rows);
+        m_lengths.push_back(quint32(length));
         m_lengthTotal += length;
-        m_lastLineLength = length;
     }
 }
 
 int ConsoleLayout::lineAtRow(qint64 row) const
 {
-    const auto after = std::upper_bound(m_rowEnds.begin(), m_rowEnds.end(), row);
+    const auto after = std::upper_bound(m_rowEnds.begin(), m_rowEnds.end(), row + m_droppedRows);
     return int(std::min<qint64>(after - m_rowEnds.begin(), lineCount() - 1));
 }
 
@@ -165,6 +181,15 @@ public:
         if (type == QAccessible::TextInterface)
             return static_cast<QAccessibleTextInterface *>(this);
         return QAccessibleWidget::interface_cast(type);
+    }
+
+    // The placeholder is painted in place of the lines, so while there are none it describes the area.
+    QString text(QAccessible::Text type) const override
+    {
+        const QString placeholder = view()->shownPlaceholder();
+        if (type == QAccessible::Description && !placeholder.isEmpty())
+            return placeholder;
+        return QAccessibleWidget::text(type);
     }
 
     QAccessible::State state() const override
@@ -344,9 +369,13 @@ ConsoleOutputView::ConsoleOutputView(QWidget *parent) : QAbstractScrollArea(pare
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setCursor(Qt::IBeamCursor);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (!m_scrollingItself)
-            Q_EMIT userScrolled();
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_scrollingItself)
+            return;
+        // The last step of a scaled bar may fall short of the end, so its maximum means the end.
+        m_top = value >= verticalScrollBar()->maximum() ? maxTop() : std::min(maxTop(), value * m_rowsPerStep);
+        viewport()->update();
+        Q_EMIT userScrolled();
     });
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     relayout();
@@ -373,6 +402,7 @@ void ConsoleOutputView::linesAppended(int firstNewIndex)
         viewport()->update(0, changedTop, viewport()->width(), viewport()->height() - changedTop);
     if (firstChanged == std::max(0, oldLineCount - 1))
         notifyAppended(oldCharacterCount, oldLineCount, oldLastLineLength);
+    notifyPlaceholder();
 }
 
 void ConsoleOutputView::linesPrepended(int count)
@@ -383,12 +413,28 @@ void ConsoleOutputView::linesPrepended(int count)
     viewport()->update();
 }
 
+void ConsoleOutputView::linesDropped(int count)
+{
+    count = std::min(count, m_layout.lineCount());
+    if (count <= 0)
+        return;
+    const qint64 rowsBefore = m_layout.rowCount();
+    const qint64 characters = m_layout.dropFront(count);
+    m_selection.shiftLines(-count);
+    m_top = std::max<qint64>(0, m_top - (rowsBefore - m_layout.rowCount()));
+    updateScrollRange();
+    viewport()->update();
+    notifyDropped(characters);
+    notifyPlaceholder();
+}
+
 void ConsoleOutputView::reset()
 {
     m_layout.rebuild(m_source, m_layout.columns());
     select({}, {});
     updateScrollRange();
     viewport()->update();
+    notifyPlaceholder();
 }
 
 void ConsoleOutputView::setPlaceholderText(const QString &text)
@@ -396,36 +442,42 @@ void ConsoleOutputView::setPlaceholderText(const QString &text)
     m_placeholder = text;
     if (m_layout.lineCount() == 0)
         viewport()->update();
+    notifyPlaceholder();
 }
 
-int ConsoleOutputView::contentHeight() const
+QString ConsoleOutputView::shownPlaceholder() const
 {
-    return toInt(m_layout.rowCount() * m_lineHeight);
+    return m_layout.lineCount() == 0 ? m_placeholder : QString();
 }
 
-int ConsoleOutputView::scrollPosition() const
+int ConsoleOutputView::visibleRows() const
 {
-    return verticalScrollBar()->value();
+    return std::max(1, viewport()->height() / m_lineHeight);
 }
 
-void ConsoleOutputView::setScrollPosition(int position)
+qint64 ConsoleOutputView::maxTop() const
 {
-    setScrollValue(position);
+    return std::max<qint64>(0, m_layout.rowCount() - visibleRows());
+}
+
+void ConsoleOutputView::setTopRow(qint64 row)
+{
+    scrollTo(row, false);
 }
 
 void ConsoleOutputView::scrollToEnd()
 {
-    setScrollValue(verticalScrollBar()->maximum());
+    scrollTo(maxTop(), false);
 }
 
-int ConsoleOutputView::distanceFromBottom() const
+qint64 ConsoleOutputView::distanceFromBottom() const
 {
-    return std::max(0, contentHeight() - scrollPosition() - viewport()->height());
+    return std::max<qint64>(0, m_layout.rowCount() - m_top - visibleRows()) * m_lineHeight;
 }
 
 int ConsoleOutputView::firstVisibleLine() const
 {
-    return m_layout.lineCount() == 0 ? 0 : m_layout.lineAtRow(scrollPosition() / m_lineHeight);
+    return m_layout.lineCount() == 0 ? 0 : m_layout.lineAtRow(m_top);
 }
 
 QString ConsoleOutputView::selectedText() const
@@ -480,10 +532,10 @@ void ConsoleOutputView::resizeEvent(QResizeEvent *event)
 void ConsoleOutputView::relayout()
 {
     // Keep what the reader looks at: the end if they are at the end, otherwise the line at the top.
-    const bool atEnd = scrollPosition() >= verticalScrollBar()->maximum();
+    // The scroll bar still has the old range, and so tells whether the end was in view.
+    const bool atEnd = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
     const int topLine = firstVisibleLine();
-    const qint64 intoTopLine =
-        m_layout.lineCount() == 0 ? 0 : scrollPosition() - m_layout.firstRowOf(topLine) * m_lineHeight;
+    const qint64 intoTopLine = m_layout.lineCount() == 0 ? 0 : m_top - m_layout.firstRowOf(topLine);
 
     const QFontMetrics metrics(font());
     m_advance = std::max<qreal>(1, QFontMetricsF(font()).horizontalAdvance(QLatin1Char('M')));
@@ -497,38 +549,52 @@ void ConsoleOutputView::relayout()
     if (atEnd)
         scrollToEnd();
     else if (m_layout.lineCount() > 0)
-        setScrollValue(toInt(m_layout.firstRowOf(topLine) * m_lineHeight +
-                             std::min<qint64>(intoTopLine, qint64(m_layout.rowsOf(topLine)) * m_lineHeight - 1)));
+        setTopRow(m_layout.firstRowOf(topLine) + std::min<qint64>(intoTopLine, m_layout.rowsOf(topLine) - 1));
     viewport()->update();
 }
 
 void ConsoleOutputView::updateScrollRange()
 {
+    const qint64 top = maxTop();
+    m_rowsPerStep = std::max<qint64>(1, (top + INT_MAX - 1) / INT_MAX);
+    m_top = std::min(m_top, top);
     const QScopedValueRollback<bool> itself(m_scrollingItself, true);
     QScrollBar *bar = verticalScrollBar();
-    const int page = viewport()->height();
-    bar->setRange(0, std::max(0, contentHeight() - page));
-    bar->setPageStep(page);
-    bar->setSingleStep(m_lineHeight);
+    bar->setRange(0, int((top + m_rowsPerStep - 1) / m_rowsPerStep));
+    bar->setPageStep(int(std::max<qint64>(1, visibleRows() / m_rowsPerStep)));
+    bar->setSingleStep(1);
+    syncScrollBar();
 }
 
-void ConsoleOutputView::setScrollValue(int value)
+void ConsoleOutputView::syncScrollBar()
 {
     const QScopedValueRollback<bool> itself(m_scrollingItself, true);
-    verticalScrollBar()->setValue(value);
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(m_top >= maxTop() ? bar->maximum() : int(m_top / m_rowsPerStep));
+}
+
+void ConsoleOutputView::scrollTo(qint64 top, bool byUser)
+{
+    top = std::clamp<qint64>(top, 0, maxTop());
+    if (top == m_top)
+        return;
+    m_top = top;
+    syncScrollBar();
+    viewport()->update();
+    if (byUser)
+        Q_EMIT userScrolled();
 }
 
 void ConsoleOutputView::scrollToShowByUser(int line)
 {
-    const qint64 top = m_layout.firstRowOf(line) * m_lineHeight;
-    const qint64 bottom = top + qint64(m_layout.rowsOf(line)) * m_lineHeight;
-    if (top < scrollPosition() || bottom > qint64(scrollPosition()) + viewport()->height())
-        verticalScrollBar()->setValue(toInt(top)); // not setScrollValue(): the reader asked for it
+    const qint64 first = m_layout.firstRowOf(line);
+    if (first < m_top || first + m_layout.rowsOf(line) > m_top + visibleRows())
+        scrollTo(first, true);
 }
 
 int ConsoleOutputView::rowTop(qint64 row) const
 {
-    return toInt(row * m_lineHeight - scrollPosition());
+    return toInt((row - m_top) * m_lineHeight);
 }
 
 void ConsoleOutputView::select(ConsolePosition anchor, ConsolePosition cursor)
@@ -546,10 +612,10 @@ ConsolePosition ConsoleOutputView::positionAt(const QPoint &viewportPos, Pick pi
     const int lines = m_layout.lineCount();
     if (lines == 0)
         return {};
-    const qint64 y = qint64(scrollPosition()) + viewportPos.y();
-    if (y < 0)
+    const int y = viewportPos.y();
+    const qint64 row = m_top + y / m_lineHeight - (y < 0 && y % m_lineHeight != 0 ? 1 : 0);
+    if (row < 0)
         return {0, 0};
-    const qint64 row = y / m_lineHeight;
     if (row >= m_layout.rowCount())
         return {lines - 1, m_source->lineLength(lines - 1)};
     const int line = m_layout.lineAtRow(row);
@@ -668,8 +734,8 @@ void ConsoleOutputView::timerEvent(QTimerEvent *event)
     }
     // The further past the edge the pointer is, the faster the text follows it.
     const int y = m_dragPos.y();
-    const int beyond = y < 0 ? y : y - viewport()->height() + 1;
-    verticalScrollBar()->setValue(scrollPosition() + beyond); // the reader is dragging it along
+    const int rows = y < 0 ? std::min(-1, y / m_lineHeight) : std::max(1, (y - viewport()->height()) / m_lineHeight);
+    scrollTo(m_top + rows, true); // the reader is dragging it along
     dragTo(m_dragPos);
 }
 
@@ -698,9 +764,8 @@ void ConsoleOutputView::paintEvent(QPaintEvent *event)
         return;
     }
     painter.setFont(font());
-    const qint64 top = scrollPosition();
-    qint64 row = (top + event->rect().top()) / m_lineHeight;
-    const qint64 endRow = std::min(m_layout.rowCount(), (top + event->rect().bottom()) / m_lineHeight + 1);
+    qint64 row = m_top + event->rect().top() / m_lineHeight;
+    const qint64 endRow = std::min(m_layout.rowCount(), m_top + event->rect().bottom() / m_lineHeight + 1);
     for (int line = m_layout.lineAtRow(row); row < endRow; ++line) {
         const QString text = m_source->line(line);
         const qint64 firstRow = m_layout.firstRowOf(line);
@@ -783,6 +848,27 @@ void ConsoleOutputView::notifyAppended(qint64 oldCharacterCount, int oldLineCoun
         return;
     QAccessibleTextInsertEvent inserting(this, toInt(oldCharacterCount), inserted);
     QAccessible::updateAccessibility(&inserting);
+}
+
+void ConsoleOutputView::notifyDropped(qint64 characters)
+{
+    if (!QAccessible::isActive() || characters == 0)
+        return;
+    // The lines are already gone from the source; the event needs only how much went.
+    QAccessibleTextRemoveEvent removing(this, 0, QString(toInt(characters), u' '));
+    QAccessible::updateAccessibility(&removing);
+}
+
+void ConsoleOutputView::notifyPlaceholder()
+{
+    const QString shown = shownPlaceholder();
+    if (shown == m_describedPlaceholder)
+        return;
+    m_describedPlaceholder = shown;
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent describing(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&describing);
 }
 
 void ConsoleOutputView::notifySelectionChanged()

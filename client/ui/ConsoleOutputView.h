@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <compare>
-#include <vector>
+#include <deque>
 
 class LineSource;
 
@@ -18,7 +18,8 @@ struct ConsolePosition
 };
 
 // How many wrapped rows each source line takes, kept as running totals so that a row finds its
-// line by binary search and new lines at the end cost only their own measuring.
+// line by binary search, new lines at the end cost only their own measuring, and the oldest
+// lines can be forgotten without touching the rest.
 class ConsoleLayout
 {
 public:
@@ -29,25 +30,28 @@ public:
     // (an index before the end of what was measured, fewer lines than measured) falls back to
     // rebuild(). Returns the first line measured again.
     int append(const LineSource &source, int firstNewIndex);
+    // Forgets the first lines; returns the characters they took, with their line breaks.
+    qint64 dropFront(int count);
 
     int columns() const { return m_columns; }
-    int lineCount() const { return int(m_rowEnds.size()); }
-    qint64 rowCount() const { return m_rowEnds.empty() ? 0 : m_rowEnds.back(); }
-    qint64 firstRowOf(int line) const { return line == 0 ? 0 : m_rowEnds[size_t(line) - 1]; }
-    int rowsOf(int line) const { return int(m_rowEnds[size_t(line)] - firstRowOf(line)); }
+    int lineCount() const { return int(m_lengths.size()); }
+    qint64 rowCount() const { return m_rowEnds.empty() ? 0 : m_rowEnds.back() - m_droppedRows; }
+    qint64 firstRowOf(int line) const { return line == 0 ? 0 : m_rowEnds[size_t(line) - 1] - m_droppedRows; }
+    int rowsOf(int line) const { return rowsFor(int(m_lengths[size_t(line)]), m_columns); }
     // The line holding a row; rows past the end give the last line.
     int lineAtRow(qint64 row) const;
     // Characters in the lines joined by "\n".
     qint64 characterCount() const;
-    int lastLineLength() const { return m_lastLineLength; }
+    int lastLineLength() const { return m_lengths.empty() ? 0 : int(m_lengths.back()); }
 
 private:
     void measureFrom(const LineSource &source, int first);
 
     int m_columns = 1;
-    std::vector<qint64> m_rowEnds; // rows up to and including each line
+    std::deque<qint64> m_rowEnds; // rows up to and including each line, counting forgotten lines too
+    std::deque<quint32> m_lengths;
+    qint64 m_droppedRows = 0;
     qint64 m_lengthTotal = 0;
-    int m_lastLineLength = 0;
 };
 
 // The anchor where a selection started and the end that moves; nothing is selected when they meet.
@@ -59,10 +63,12 @@ public:
         m_anchor = anchor;
         m_cursor = cursor;
     }
+    // Lines put in front (count > 0) or dropped from the front (count < 0); a dropped end moves
+    // to the start of the text.
     void shiftLines(int count)
     {
-        m_anchor.line += count;
-        m_cursor.line += count;
+        for (ConsolePosition *end : {&m_anchor, &m_cursor})
+            *end = end->line + count < 0 ? ConsolePosition{} : ConsolePosition{end->line + count, end->column};
     }
     bool isEmpty() const { return m_anchor == m_cursor; }
     ConsolePosition anchor() const { return m_anchor; }
@@ -76,7 +82,7 @@ private:
 };
 
 // Read-only console output drawn straight from a LineSource: only the rows in view are painted and
-// nothing is copied. Long lines wrap at any character on a grid of monospaced cells, where one
+// nothing is copied. It scrolls by whole rows, so any amount of output fits the scroll bar's range. Long lines wrap at any character on a grid of monospaced cells, where one
 // UTF-16 unit is one cell: tabs and other control characters show as a blank cell, wide (CJK)
 // characters are drawn at their own width over one cell, characters outside the BMP take two cells.
 class ConsoleOutputView : public QAbstractScrollArea
@@ -89,17 +95,22 @@ public:
     void setSource(const LineSource *source);
     void linesAppended(int firstNewIndex);
     void linesPrepended(int count);
+    // The first lines are gone from the source; the rows still in view stay where they are.
+    void linesDropped(int count);
     void reset();
 
+    // Shown, and told to assistive technology as the description, while there are no lines.
     void setPlaceholderText(const QString &text);
 
     int columns() const { return m_layout.columns(); }
     int lineHeight() const { return m_lineHeight; }
-    int contentHeight() const;
-    int scrollPosition() const;
-    void setScrollPosition(int position);
+    qint64 rowCount() const { return m_layout.rowCount(); }
+    // Rows wholly inside the viewport, at least one.
+    int visibleRows() const;
+    qint64 topRow() const { return m_top; }
+    void setTopRow(qint64 row);
     void scrollToEnd();
-    int distanceFromBottom() const;
+    qint64 distanceFromBottom() const;
     int firstVisibleLine() const;
 
     bool hasSelection() const { return !m_selection.isEmpty(); }
@@ -136,7 +147,11 @@ private:
 
     void relayout();
     void updateScrollRange();
-    void setScrollValue(int value);
+    qint64 maxTop() const;
+    void scrollTo(qint64 top, bool byUser);
+    void syncScrollBar();
+    QString shownPlaceholder() const;
+    void notifyPlaceholder();
     void select(ConsolePosition anchor, ConsolePosition cursor);
     void dragTo(const QPoint &viewportPos);
     ConsolePosition positionAt(const QPoint &viewportPos, Pick pick = Pick::Boundary) const;
@@ -147,12 +162,16 @@ private:
     void paintRow(QPainter &painter, const QString &text, int line, int rowInLine, int y) const;
     void drawCells(QPainter &painter, const QString &text, int rowStart, int from, int to, int y) const;
     void notifyAppended(qint64 oldCharacterCount, int oldLineCount, int oldLastLineLength);
+    void notifyDropped(qint64 characters);
     void notifySelectionChanged();
 
     const LineSource *m_source = nullptr;
     ConsoleLayout m_layout;
     ConsoleSelection m_selection;
     QString m_placeholder;
+    QString m_describedPlaceholder; // what assistive technology was last told
+    qint64 m_top = 0;               // the first row in view
+    qint64 m_rowsPerStep = 1;       // rows per scroll bar unit; more than one only past INT_MAX rows
     qreal m_advance = 1;
     int m_lineHeight = 1;
     int m_ascent = 0;

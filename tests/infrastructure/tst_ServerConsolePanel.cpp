@@ -5,6 +5,7 @@
 #include "ServerDetail.h"
 #include "WidgetLookup.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -70,9 +71,9 @@ private Q_SLOTS:
         QVERIFY(output->distanceFromBottom() > 32);
         QVERIFY(!follow->isChecked());
         f.clock.advance(ServerConsole::OutputPeriodMs);
-        const int position = output->scrollPosition();
+        const qint64 top = output->topRow();
         f.read()->reply(200, snapshot(6000, 6100, lines(400, 410)));
-        QCOMPARE(output->scrollPosition(), position); // not following: the view stays
+        QCOMPARE(output->topRow(), top); // not following: the view stays
 
         const int topLine = output->firstVisibleLine();
         QTest::mouseClick(findByName<QPushButton>(*f.panel, QStringLiteral("Load earlier output")), Qt::LeftButton);
@@ -82,6 +83,40 @@ private Q_SLOTS:
         QTest::mouseClick(follow, Qt::LeftButton);
         QVERIFY(follow->isChecked());
         QCOMPARE(output->distanceFromBottom(), 0);
+    }
+
+    void waitingTextsReachAssistiveTechnology()
+    {
+        Fixture f;
+        QAccessibleInterface *output = QAccessible::queryAccessibleInterface(f.panel->outputView());
+        QCOMPARE(output->text(QAccessible::Name), QStringLiteral("Minecraft console output"));
+        QCOMPARE(output->text(QAccessible::Description), QStringLiteral("Waiting for the Minecraft console connection…"));
+        f.read()->reply(200, snapshot(0, 0, QString()));
+        QCOMPARE(output->text(QAccessible::Description), QStringLiteral("Waiting for Minecraft output…"));
+        f.clock.advance(ServerConsole::OutputPeriodMs);
+        f.read()->reply(200, snapshot(0, 10, lines(0, 1)));
+        QCOMPARE(output->textInterface()->text(0, 22), QStringLiteral("line 0 of the console"));
+    }
+
+    // Past the limit the oldest lines go while the lines in view stay in view.
+    void outputPastTheLimitKeepsTheViewInPlace()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        ConsoleOutputView *output = f.panel->outputView();
+        const int limit = ConsoleLineStore::DefaultMaxLines;
+        f.read()->reply(200, snapshot(1000, 2000, QString(limit - 100, u'\n') + lines(0, 100)));
+        output->setFocus();
+        QTest::keyClick(output, Qt::Key_PageUp);
+        const ConsoleLineStore &held = f.panel->console().display();
+        const QString topText = held.rawLine(output->firstVisibleLine());
+        QVERIFY(topText.startsWith(QStringLiteral("line ")));
+
+        f.clock.advance(ServerConsole::OutputPeriodMs);
+        f.read()->reply(200, snapshot(2000, 2100, lines(100, 130)));
+        QCOMPARE(held.lineCount(), limit + 1);
+        QCOMPARE(held.rawLine(output->firstVisibleLine()), topText);
+        QVERIFY(!findByName<QPushButton>(*f.panel, QStringLiteral("Load earlier output"))->isEnabled());
     }
 
     void commandFormTakesAtMost250Characters()

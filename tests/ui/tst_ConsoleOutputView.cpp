@@ -32,6 +32,18 @@ public:
     }
 };
 
+// Many lines of one length, made up when asked.
+class UniformLines : public LineSource
+{
+public:
+    int count = 0;
+    int length = 0;
+
+    int lineCount() const override { return count; }
+    QString line(int) const override { return QString(length, u'x'); }
+    int lineLength(int) const override { return length; }
+};
+
 QStringList numbered(int count, int from = 0)
 {
     QStringList lines;
@@ -67,13 +79,19 @@ struct Fixture
         view.linesPrepended(int(earlier.size()));
     }
 
+    void dropFront(int count)
+    {
+        source.lines.remove(0, count);
+        view.linesDropped(count);
+    }
+
     qreal advance() const { return QFontMetricsF(view.font()).horizontalAdvance(QLatin1Char('M')); }
 
     // Just right of the gap before `column` in a visible row, so a click lands on that gap.
     QPoint gap(int row, int column) const
     {
         return QPoint(int(std::ceil(column * advance() + advance() / 4)),
-                      row * view.lineHeight() + view.lineHeight() / 2 - view.scrollPosition());
+                      int(row - view.topRow()) * view.lineHeight() + view.lineHeight() / 2);
     }
 
     int rowsFor(const QStringList &lines) const
@@ -171,66 +189,115 @@ private Q_SLOTS:
         QCOMPARE(f.view.columns(), int(f.view.viewport()->width() / f.advance()));
         QVERIFY(f.view.columns() > 10);
         f.append({QString(fullWidths * f.view.columns() + extra, u'x')});
-        QCOMPARE(f.view.contentHeight(), rows * f.view.lineHeight());
+        QCOMPARE(f.view.rowCount(), rows);
     }
 
-    void contentHeightIsRightAfterEveryChange()
+    void rowCountIsRightAfterEveryChange()
     {
         Fixture f({QStringLiteral("a"), QStringLiteral("b")});
         const int columns = f.view.columns();
-        const int lh = f.view.lineHeight();
-        QCOMPARE(f.view.contentHeight(), 2 * lh);
+        QCOMPARE(f.view.rowCount(), 2);
 
         f.append({QString(columns + 1, u'c'), QStringLiteral("d")});
-        QCOMPARE(f.view.contentHeight(), 5 * lh);
+        QCOMPARE(f.view.rowCount(), 5);
 
         // Output continues the last line: no new line, but it now takes two rows.
         f.source.lines.last() += QString(columns, u'd');
         f.view.linesAppended(int(f.source.lines.size()));
-        QCOMPARE(f.view.contentHeight(), 6 * lh);
+        QCOMPARE(f.view.rowCount(), 6);
 
         // Earlier output comes in front and completes the old first line.
         f.source.lines.first() += QString(2 * columns, u'a');
         f.prepend({QStringLiteral("x"), QString(3 * columns, u'y')});
-        QCOMPARE(f.view.contentHeight(), (1 + 3 + 3 + 1 + 2 + 2) * lh);
+        QCOMPARE(f.view.rowCount(), 1 + 3 + 3 + 1 + 2 + 2);
+
+        // The oldest go: the two-row "c" line is the first one left.
+        f.dropFront(4);
+        QCOMPARE(f.view.rowCount(), 2 + 2);
+        f.append({QString(columns + 1, u'e')});
+        QCOMPARE(f.view.rowCount(), 2 + 2 + 2);
 
         f.view.resize(f.view.width() / 2, f.view.height());
         QVERIFY(f.view.columns() < columns);
-        QCOMPARE(f.view.contentHeight(), f.rowsFor(f.source.lines) * lh);
+        QCOMPARE(f.view.rowCount(), f.rowsFor(f.source.lines));
 
         f.source.lines = {QStringLiteral("only")};
         f.view.reset();
-        QCOMPARE(f.view.contentHeight(), lh);
+        QCOMPARE(f.view.rowCount(), 1);
     }
 
     void scrollToEndAndDistanceFromBottom()
     {
         Fixture f(numbered(100));
-        const int page = f.view.viewport()->height();
-        const int content = f.view.contentHeight();
-        QCOMPARE(content, 100 * f.view.lineHeight());
-        QCOMPARE(f.view.distanceFromBottom(), content - page);
+        const int lh = f.view.lineHeight();
+        const int page = f.view.visibleRows();
+        QCOMPARE(page, f.view.viewport()->height() / lh);
+        QCOMPARE(f.view.distanceFromBottom(), (100 - page) * lh);
 
         f.view.scrollToEnd();
-        QCOMPARE(f.view.scrollPosition(), content - page);
+        QCOMPARE(f.view.topRow(), 100 - page);
         QCOMPARE(f.view.distanceFromBottom(), 0);
+        QCOMPARE(f.view.firstVisibleLine(), 100 - page);
 
-        f.view.setScrollPosition(25);
-        QCOMPARE(f.view.distanceFromBottom(), content - page - 25);
+        f.view.setTopRow(25);
+        QCOMPARE(f.view.distanceFromBottom(), (100 - page - 25) * lh);
 
-        f.view.setScrollPosition(content * 2);
-        QCOMPARE(f.view.scrollPosition(), content - page);
+        f.view.setTopRow(200);
+        QCOMPARE(f.view.topRow(), 100 - page);
 
         f.append(numbered(3, 100));
-        QCOMPARE(f.view.distanceFromBottom(), 3 * f.view.lineHeight());
+        QCOMPARE(f.view.distanceFromBottom(), 3 * lh);
     }
 
     void shortContentHasNothingBelow()
     {
         Fixture f(numbered(2));
         f.view.scrollToEnd();
-        QCOMPARE(f.view.scrollPosition(), 0);
+        QCOMPARE(f.view.topRow(), 0);
         QCOMPARE(f.view.distanceFromBottom(), 0);
+    }
+
+    // Rows times the line height pass INT_MAX pixels, or the rows themselves pass INT_MAX:
+    // the scroll bar still reaches both ends and every place between.
+    void scrollsAtAnyLength_data()
+    {
+        QTest::addColumn<int>("rowsPerLine");
+        QTest::newRow("past INT_MAX pixels") << 20'000;
+        QTest::newRow("past INT_MAX rows") << 2'200'000;
+    }
+    void scrollsAtAnyLength()
+    {
+        QFETCH(int, rowsPerLine);
+        constexpr int Lines = 1000;
+        UniformLines source;
+        ConsoleOutputView view;
+        QFont big = view.font();
+        big.setPixelSize(100); // few columns, tall rows
+        view.setFont(big);
+        view.resize(480, 700);
+        view.show();
+        source.count = Lines;
+        source.length = rowsPerLine * view.columns();
+        view.setSource(&source);
+        QCOMPARE(view.rowCount(), qint64(Lines) * rowsPerLine);
+        QVERIFY(view.rowCount() * view.lineHeight() > INT_MAX);
+        view.setFocus();
+        QSignalSpy scrolled(&view, &ConsoleOutputView::userScrolled);
+
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(view.topRow(), view.rowCount() - view.visibleRows());
+        QCOMPARE(view.distanceFromBottom(), 0);
+        QCOMPARE(view.firstVisibleLine(), Lines - 1);
+
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QVERIFY(view.distanceFromBottom() > 0);
+        QVERIFY(view.topRow() >= view.rowCount() - 3 * view.visibleRows());
+
+        view.setTopRow(view.rowCount() / 2);
+        QCOMPARE(view.firstVisibleLine(), Lines / 2);
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.topRow(), 0);
+        QCOMPARE(scrolled.count(), 3);
     }
 
     void userScrollingIsReported_data()
@@ -252,8 +319,8 @@ private Q_SLOTS:
         QFETCH(Lands, lands);
         Fixture f(numbered(200));
         f.view.setFocus();
-        const int start = f.view.contentHeight() / 2;
-        f.view.setScrollPosition(start);
+        const qint64 start = f.view.rowCount() / 2;
+        f.view.setTopRow(start);
         QSignalSpy scrolled(&f.view, &ConsoleOutputView::userScrolled);
         QScrollBar *bar = f.view.verticalScrollBar();
         switch (action) {
@@ -272,15 +339,15 @@ private Q_SLOTS:
         case UserAction::ScrollBarClick: bar->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
         case UserAction::ScrollBarDrag:
             bar->setSliderDown(true);
-            bar->setSliderPosition(start + 50);
+            bar->setSliderPosition(int(start) + 50);
             bar->setSliderDown(false);
             break;
         }
         QCOMPARE(scrolled.count(), 1);
         switch (lands) {
-        case Lands::Above: QVERIFY(f.view.scrollPosition() < start); break;
-        case Lands::Below: QVERIFY(f.view.scrollPosition() > start); break;
-        case Lands::Top: QCOMPARE(f.view.scrollPosition(), 0); break;
+        case Lands::Above: QVERIFY(f.view.topRow() < start); break;
+        case Lands::Below: QVERIFY(f.view.topRow() > start); break;
+        case Lands::Top: QCOMPARE(f.view.topRow(), 0); break;
         case Lands::Bottom: QCOMPARE(f.view.distanceFromBottom(), 0); break;
         }
     }
@@ -289,12 +356,14 @@ private Q_SLOTS:
     {
         Fixture f(numbered(200));
         QSignalSpy scrolled(&f.view, &ConsoleOutputView::userScrolled);
-        f.view.setScrollPosition(300);
+        f.view.setTopRow(30);
         f.view.scrollToEnd();
         f.append(numbered(50, 200));
         f.view.scrollToEnd();
         f.prepend(numbered(20, -20));
         f.view.scrollToEnd();
+        f.dropFront(30);
+        QCOMPARE(f.view.distanceFromBottom(), 0);
         f.view.resize(f.view.width() / 2, f.view.height() / 2); // rewraps and keeps the end in view
         QCOMPARE(f.view.distanceFromBottom(), 0);
         f.source.lines = numbered(3);
@@ -308,20 +377,45 @@ private Q_SLOTS:
         for (int i = 0; i < 300; ++i)
             lines << QStringLiteral("%1 ").arg(i).repeated(1 + i % 40); // some wrap over several rows
         Fixture f(lines);
-        f.view.setScrollPosition(f.view.contentHeight() / 2 + 3);
+        f.view.setTopRow(f.view.rowCount() / 2);
         const int topLine = f.view.firstVisibleLine();
-        const int position = f.view.scrollPosition();
-        const int before = f.view.contentHeight();
+        const qint64 top = f.view.topRow();
+        const qint64 before = f.view.rowCount();
 
         QStringList earlier;
         for (int i = 0; i < 40; ++i)
             earlier << QStringLiteral("earlier %1 ").arg(i).repeated(1 + i % 25);
         f.source.lines.first().prepend(QString(3 * f.view.columns(), u'-')); // the cut line completed
         f.prepend(earlier);
-        f.view.setScrollPosition(position + f.view.contentHeight() - before);
+        f.view.setTopRow(top + f.view.rowCount() - before);
 
-        QCOMPARE(f.view.scrollPosition(), position + f.view.contentHeight() - before);
+        QCOMPARE(f.view.topRow(), top + f.view.rowCount() - before);
         QCOMPARE(f.view.firstVisibleLine(), topLine + 40);
+    }
+
+    void droppingTheOldestKeepsWhatIsInView()
+    {
+        QStringList lines;
+        for (int i = 0; i < 300; ++i)
+            lines << QStringLiteral("%1 ").arg(i).repeated(1 + i % 40);
+        Fixture f(lines);
+        f.view.setTopRow(f.view.rowCount() / 2);
+        const QString topText = f.source.lines.at(f.view.firstVisibleLine());
+        const int top = int(f.view.topRow());
+        f.drag(f.gap(top, 0), f.gap(top + 2, 1));
+        const QString selected = f.view.selectedText();
+        QVERIFY(!selected.isEmpty());
+
+        f.dropFront(100);
+        QCOMPARE(f.source.lines.at(f.view.firstVisibleLine()), topText);
+        QCOMPARE(f.view.selectedText(), selected);
+        QCOMPARE(f.view.rowCount(), f.rowsFor(f.source.lines));
+
+        // Dropping what is in view, and the selection with it, leaves the start of what is left.
+        QVERIFY(f.view.firstVisibleLine() < 150);
+        f.dropFront(150);
+        QCOMPARE(f.view.topRow(), 0);
+        QVERIFY(!f.view.hasSelection());
     }
 
     void paintingAsksOnlyForVisibleLines_data()
@@ -336,7 +430,7 @@ private Q_SLOTS:
         QFETCH(double, at);
         Fixture f(numbered(100000));
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
-        f.view.setScrollPosition(int(at * f.view.verticalScrollBar()->maximum()));
+        f.view.setTopRow(qint64(at * double(f.view.rowCount() - f.view.visibleRows())));
         f.source.lineCalls = 0;
         f.view.viewport()->repaint();
         const int visibleRows = f.view.viewport()->height() / f.view.lineHeight() + 2;
@@ -344,15 +438,21 @@ private Q_SLOTS:
                  qPrintable(QString::number(f.source.lineCalls)));
     }
 
+    // What an append costs depends on what is appended, not on what is held.
     void appendingMeasuresOnlyTheNewLines()
     {
-        Fixture f(numbered(100000));
-        f.source.lineCalls = f.source.lengthCalls = 0;
-        f.append(numbered(10, 100000));
-        // The ten new lines and the old last line, which may have grown.
-        QCOMPARE(f.source.lengthCalls, 11);
-        QCOMPARE(f.source.lineCalls, 0);
-        QCOMPARE(f.view.contentHeight(), 100010 * f.view.lineHeight());
+        constexpr int Appended = 10;
+        QList<int> lengthCalls;
+        for (int held : {1000, 100000}) {
+            Fixture f(numbered(held));
+            f.source.lineCalls = f.source.lengthCalls = 0;
+            f.append(numbered(Appended, held));
+            QCOMPARE(f.view.rowCount(), held + Appended);
+            QCOMPARE(f.source.lineCalls, 0); // nothing appended is in view
+            QVERIFY2(f.source.lengthCalls <= 2 * Appended, qPrintable(QString::number(f.source.lengthCalls)));
+            lengthCalls << f.source.lengthCalls;
+        }
+        QCOMPARE(lengthCalls.first(), lengthCalls.last());
     }
 
     void dragSelectsAcrossLinesAndCtrlCCopies()
@@ -385,7 +485,7 @@ private Q_SLOTS:
         QSignalSpy scrolled(&f.view, &ConsoleOutputView::userScrolled);
         QTest::mousePress(f.view.viewport(), Qt::LeftButton, {}, f.gap(0, 0));
         QTest::mouseMove(f.view.viewport(), QPoint(5, f.view.viewport()->height() + 20));
-        QTRY_VERIFY(f.view.scrollPosition() > f.view.lineHeight());
+        QTRY_VERIFY(f.view.topRow() > 1);
         QTest::mouseRelease(f.view.viewport(), Qt::LeftButton, {}, QPoint(5, f.view.viewport()->height() + 20));
         QVERIFY(scrolled.count() > 0);
         const int lastShown = f.view.firstVisibleLine() + f.view.viewport()->height() / f.view.lineHeight();
@@ -508,6 +608,21 @@ private Q_SLOTS:
 
         f.append({QStringLiteral("delta")});
         QCOMPARE(text->text(0, text->characterCount()), whole + QStringLiteral("\ndelta"));
+    }
+
+    // The painted placeholder reaches assistive technology as the area's description while it is shown.
+    void accessiblePlaceholderIsTheDescription()
+    {
+        Fixture f;
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&f.view);
+        QCOMPARE(accessible->text(QAccessible::Description), QString());
+        f.view.setPlaceholderText(QStringLiteral("Waiting for output"));
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Waiting for output"));
+        f.append({QStringLiteral("Server started")});
+        QCOMPARE(accessible->text(QAccessible::Description), QString());
+        f.source.lines.clear();
+        f.view.reset();
+        QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("Waiting for output"));
     }
 
     void accessibleSelectionMatchesTheView()

@@ -75,8 +75,8 @@ void ConsoleLineStore::appendLine(QStringView text)
 {
     QByteArray &block = blockForAppend(text.size() * 3);
     m_lines.push_back(store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text));
-    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_back({idOf(lineCount() - 1), *seconds, Unplaced, {}});
+    if (MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_back({idOf(lineCount() - 1), Unplaced, {}});
 }
 
 void ConsoleLineStore::setLastLine(QStringView text)
@@ -86,8 +86,8 @@ void ConsoleLineStore::setLastLine(QStringView text)
         m_logLines.pop_back();
     QByteArray &block = blockForAppend(text.size() * 3);
     m_lines.back() = store(block, m_firstBlockId + qint64(m_blocks.size()) - 1, text);
-    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_back({idOf(last), *seconds, Unplaced, {}});
+    if (MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_back({idOf(last), Unplaced, {}});
 }
 
 int ConsoleLineStore::append(QStringView text, qint64 nowMs)
@@ -109,8 +109,8 @@ void ConsoleLineStore::setFirstLine(QStringView text)
         m_logLines.pop_front();
     QByteArray &block = blockForPrepend(text.size() * 3);
     m_lines.front() = store(block, m_firstBlockId, text);
-    if (const auto seconds = MinecraftTimestamps::logLineSeconds(text))
-        m_logLines.push_front({m_firstId, *seconds, Unplaced, {}});
+    if (MinecraftTimestamps::logLineSeconds(text))
+        m_logLines.push_front({m_firstId, Unplaced, {}});
 }
 
 int ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
@@ -131,8 +131,8 @@ int ConsoleLineStore::prepend(QStringView text, qint64 nowMs)
     for (qsizetype i = pieces.size() - 2; i >= 0; --i) {
         m_lines.push_front(store(block, m_firstBlockId, pieces[i]));
         --m_firstId;
-        if (const auto seconds = MinecraftTimestamps::logLineSeconds(pieces[i])) {
-            m_logLines.push_front({m_firstId, *seconds, Unplaced, {}});
+        if (MinecraftTimestamps::logLineSeconds(pieces[i])) {
+            m_logLines.push_front({m_firstId, Unplaced, {}});
             ++frontLogLines;
         }
     }
@@ -163,7 +163,7 @@ void ConsoleLineStore::placeFromEnd(qint64 nowMs)
 {
     qint64 reference = nowMs;
     for (auto it = m_logLines.rbegin(); it != m_logLines.rend(); ++it) {
-        const qint64 placed = MinecraftTimestamps::place(reference, it->seconds);
+        const qint64 placed = MinecraftTimestamps::place(reference, secondsOf(*it));
         // An unchanged placement leaves every line above it as it was.
         if (placed == it->placedMs)
             return;
@@ -177,9 +177,18 @@ void ConsoleLineStore::placeFront(int prependedLogLines, qint64 nowMs)
     const size_t count = size_t(prependedLogLines);
     qint64 reference = count < m_logLines.size() ? m_logLines[count].placedMs : nowMs;
     for (size_t i = count; i-- > 0;) {
-        setPlaced(m_logLines[i], MinecraftTimestamps::place(reference, m_logLines[i].seconds));
+        setPlaced(m_logLines[i], MinecraftTimestamps::place(reference, secondsOf(m_logLines[i])));
         reference = m_logLines[i].placedMs;
     }
+}
+
+int ConsoleLineStore::secondsOf(const LogLine &entry) const
+{
+    // A log line begins "[HH:MM:SS]", the same bytes in UTF-8.
+    const Line &line = m_lines[size_t(indexOf(entry.id))];
+    const char *time = blockOf(line).constData() + line.offset;
+    const auto two = [time](int at) { return (time[at] - '0') * 10 + (time[at + 1] - '0'); };
+    return two(1) * 3600 + two(4) * 60 + two(7);
 }
 
 void ConsoleLineStore::setPlaced(LogLine &entry, qint64 placedMs)

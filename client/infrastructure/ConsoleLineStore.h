@@ -9,7 +9,8 @@
 #include <limits>
 
 // All console output of a panel, kept compact: UTF-8 text in blocks, one offset per line,
-// and for each Minecraft log line its UTC time of day and the moment it was placed on.
+// and for each Minecraft log line the moment it was placed on (its UTC time of day is read
+// from the line itself when it is placed again).
 // Appending costs what is appended, not what is held: the times of earlier lines are
 // walked back only while their placement still changes. Beyond a limit the oldest lines
 // are dropped, so a console left open for days holds a bounded amount.
@@ -52,7 +53,6 @@ private:
     struct LogLine
     {
         qint64 id;       // stable across prepends: index + the id of the first line
-        int seconds;
         qint64 placedMs;
         char shown[8];   // the local "HH:mm:ss" of placedMs, formatted once when placed
     };
@@ -72,6 +72,8 @@ private:
     void placeFromEnd(qint64 nowMs);
     // Places the log lines of a block just put in front, continuing the chain above the old first log line.
     void placeFront(int prependedLogLines, qint64 nowMs);
+    // The UTC seconds of the day, read from the line itself.
+    int secondsOf(const LogLine &entry) const;
     void setPlaced(LogLine &entry, qint64 placedMs);
     int dropExcess();
 

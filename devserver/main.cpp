@@ -20,6 +20,16 @@ void printLine(const QString &line)
     std::fflush(stdout);
 }
 
+std::optional<int> positiveNumber(const QCommandLineParser &parser, const QCommandLineOption &option)
+{
+    bool ok = false;
+    const int value = parser.value(option).toInt(&ok);
+    if (ok && value >= 1)
+        return value;
+    logLine(QStringLiteral("keldrown-devserver: --%1 wants a positive number").arg(option.names().constFirst()));
+    return std::nullopt;
+}
+
 std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
 {
     ServerOptions options;
@@ -52,7 +62,14 @@ std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
                                                        "runs, for demos and benchmarks.")
                                             .arg(ConsoleNarrator::BusyLinesPerSecond),
                                         QStringLiteral("ID"));
-    parser.addOptions({port, data, iterations, demoPassword, seed, speed, noCrashes, busyServer});
+    const QCommandLineOption idleTimeout(QStringLiteral("idle-timeout-ms"),
+                                         QStringLiteral("Closes a connection that sends nothing for this long."),
+                                         QStringLiteral("MS"), QString::number(options.transport.idleTimeoutMs));
+    const QCommandLineOption maxConnections(QStringLiteral("max-connections"),
+                                            QStringLiteral("Open connections at most (kept below the file limit)."),
+                                            QStringLiteral("N"), QString::number(options.transport.maxConnections));
+    parser.addOptions({port, data, iterations, demoPassword, seed, speed, noCrashes, busyServer, idleTimeout,
+                       maxConnections});
     parser.process(app);
 
     bool ok = false;
@@ -62,11 +79,14 @@ std::optional<ServerOptions> parseOptions(const QCoreApplication &app)
         return std::nullopt;
     }
     options.port = quint16(portNumber);
-    options.hashIterations = parser.value(iterations).toInt(&ok);
-    if (!ok || options.hashIterations < 1) {
-        logLine(QStringLiteral("keldrown-devserver: --hash-iterations wants a positive number"));
+    const std::optional<int> hashIterations = positiveNumber(parser, iterations);
+    const std::optional<int> idleTimeoutMs = positiveNumber(parser, idleTimeout);
+    const std::optional<int> connections = positiveNumber(parser, maxConnections);
+    if (!hashIterations || !idleTimeoutMs || !connections)
         return std::nullopt;
-    }
+    options.hashIterations = *hashIterations;
+    options.transport.idleTimeoutMs = *idleTimeoutMs;
+    options.transport.maxConnections = *connections;
     options.seed = parser.value(seed).toUInt(&ok);
     if (!ok) {
         logLine(QStringLiteral("keldrown-devserver: --seed wants a number from 0 to 4294967295"));

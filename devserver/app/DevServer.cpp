@@ -39,6 +39,13 @@ SimulationSettings simulationSettings(const ServerOptions &options)
     return settings;
 }
 
+TransportLimits transportLimits(const ServerOptions &options)
+{
+    TransportLimits limits = options.transport;
+    limits.maxConnections = connectionsWithinFileLimit(limits.maxConnections);
+    return limits;
+}
+
 } // namespace
 
 // API families are wired in this file and nowhere else: a family's schema steps (its
@@ -75,7 +82,7 @@ struct DevServer::Services
         , health(database)
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
-        , server(dispatcher)
+        , server(dispatcher, transportLimits(options))
     {
         auth.addRoutes(router);
         staff.addRoutes(router);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/TransportLimits.h"
 #include "simulation/SimulationSettings.h"
 
 #include <QHostAddress>
@@ -18,6 +19,7 @@ struct ServerOptions
     quint32 seed = SimulationSettings::DefaultSeed;
     bool crashes = true;
     QString busyServer;                  // a game server id, or empty
+    TransportLimits transport;
 };
 
 } // namespace devserver

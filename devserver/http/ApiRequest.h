@@ -4,6 +4,7 @@
 #include "auth/Account.h"
 
 #include <QHash>
+#include <QHostAddress>
 #include <QJsonObject>
 #include <QUrlQuery>
 
@@ -20,6 +21,7 @@ struct ApiRequest
     QUrlQuery query;
     QJsonObject body;                      // empty when the request had no body
     std::optional<Principal> principal;    // the caller, on every route that is not open to anyone
+    QHostAddress peer;                     // the client's address
 
     // The caller's account with its roles and permissions; only on routes that need one.
     const Account &account() const

@@ -22,4 +22,11 @@ ApiResponse ApiResponse::noContent()
     return response;
 }
 
+ApiResponse ApiResponse::later(std::shared_ptr<DeferredResponse> deferred)
+{
+    ApiResponse response;
+    response.deferred = std::move(deferred);
+    return response;
+}
+
 } // namespace devserver

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "DeferredResponse.h"
+
 #include <QHttpServerResponder>
 #include <QJsonObject>
 #include <QList>
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 namespace devserver {
 
-// What a handler answers: a status with a JSON object, or no body at all (204).
+// What a handler answers: a status with a JSON object, or no body at all (204); or the
+// promise of an answer that comes later.
 struct ApiResponse
 {
     using Status = QHttpServerResponder::StatusCode;
@@ -18,11 +22,13 @@ struct ApiResponse
     Status status = Status::Ok;
     std::optional<QJsonObject> body;
     QList<Header> headers;
+    std::shared_ptr<DeferredResponse> deferred;   // set: everything else is unused
 
     static ApiResponse json(const QJsonObject &body, Status status = Status::Ok);
     // Every failure carries {"error": message} so clients can show it as is.
     static ApiResponse error(Status status, const QString &message);
     static ApiResponse noContent();
+    static ApiResponse later(std::shared_ptr<DeferredResponse> deferred);
 
     int statusCode() const { return int(status); }
 };

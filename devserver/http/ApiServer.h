@@ -1,24 +1,43 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include "TransportLimits.h"
+
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+class QTcpServer;
 
 namespace devserver {
 
+class HttpConnection;
 class RequestDispatcher;
+struct ApiResponse;
+struct RequestHead;
 
-// Qt's HTTP server feeding the dispatcher, one log line per request.
+// The HTTP/1.1 server in front of the dispatcher: connections within the limits, only
+// requests addressed to this server's own loopback name and port, one log line each.
 // "/ws" is kept free for the chat WebSocket; upgrade requests are refused with 404 for now.
-class ApiServer : public QAbstractHttpServer
+class ApiServer : public QObject
 {
 public:
-    explicit ApiServer(const RequestDispatcher &dispatcher, QObject *parent = nullptr);
+    ApiServer(const RequestDispatcher &dispatcher, const TransportLimits &limits, QObject *parent = nullptr);
+    ~ApiServer() override;
 
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    // Takes over a listening server and serves from the event loop.
+    void bind(QTcpServer *listener);
 
 private:
+    void accept();
+    bool makeRoom();
+    std::optional<ApiResponse> screen(const RequestHead &head) const;
+    void handle(HttpConnection &connection, const RequestHead &head, const QByteArray &body);
+
     const RequestDispatcher &m_dispatcher;
+    TransportLimits m_limits;
+    QTcpServer *m_listener = nullptr;
+    QList<HttpConnection *> m_connections;
 };
 
 } // namespace devserver

@@ -18,4 +18,14 @@ QByteArray methodName(Method method)
     }
 }
 
+Method parseMethod(QByteArrayView name)
+{
+    for (Method method : {Method::Get, Method::Put, Method::Delete, Method::Post, Method::Head, Method::Options,
+                          Method::Patch, Method::Connect, Method::Trace}) {
+        if (methodName(method) == name)
+            return method;
+    }
+    return Method::Unknown;
+}
+
 } // namespace devserver

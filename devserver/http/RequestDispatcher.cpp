@@ -81,6 +81,7 @@ ApiResponse RequestDispatcher::dispatch(const IncomingRequest &incoming) const
         request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
         request.pathParams = std::move(match.params);
         request.query = incoming.query;
+        request.peer = incoming.peer;
         return route.handler(request);
     } catch (const StorageError &error) {
         logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));

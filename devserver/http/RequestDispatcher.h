@@ -3,6 +3,7 @@
 #include "ApiResponse.h"
 #include "HttpMethod.h"
 
+#include <QHostAddress>
 #include <QUrlQuery>
 
 namespace devserver {
@@ -18,6 +19,7 @@ struct IncomingRequest
     QUrlQuery query;
     QByteArray body;
     QByteArray authorization;   // the Authorization header's value
+    QHostAddress peer;
 };
 
 // Routes a request, grants or refuses the route's access, and prepares what its handler

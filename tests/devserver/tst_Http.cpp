@@ -1,8 +1,8 @@
 #include "DevServerProcess.h"
+#include "RawHttp.h"
 #include "TestHttp.h"
 
 #include <QRegularExpression>
-#include <QTcpSocket>
 #include <QTest>
 
 // The HTTP surface shared by every API family, against the real server.
@@ -118,37 +118,34 @@ void tst_Http::logsOneLineWithoutSecrets()
 // Upgrades are refused until /ws is served, with one answer, not a second one behind it.
 void tst_Http::webSocketUpgradeGetsOneAnswer()
 {
-    QTcpSocket socket;
-    socket.connectToHost(QUrl(m_server.origin()).host(), quint16(QUrl(m_server.origin()).port()));
-    QVERIFY(socket.waitForConnected(TestHttp::TimeoutMs));
-    socket.write("GET /ws HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
-                 "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    QByteArray received;
-    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
-    QTRY_COMPARE_WITH_TIMEOUT(socket.state(), QAbstractSocket::UnconnectedState, TestHttp::TimeoutMs);
-    received += socket.readAll();
-
-    QVERIFY2(received.startsWith("HTTP/1.1 404"), received.constData());
-    QCOMPARE(received.count("HTTP/1.1 "), 1);
+    RawHttp client(m_server.origin());
+    QVERIFY(client.isConnected());
+    client.request("GET", "/ws", {"Connection: Upgrade", "Upgrade: websocket", "Sec-WebSocket-Version: 13",
+                                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=="});
+    const QByteArray answer = client.nextAnswer();
+    QCOMPARE(RawHttp::status(answer), 404);
+    QVERIFY(client.waitForClose());
+    QCOMPARE(client.nextAnswer(0), QByteArray());
 }
 
-// HEAD gets the headers only: body bytes would be read as the start of the next answer.
+// HEAD answers as GET would, with the length but without the bytes: body bytes would be
+// read as the start of the next answer.
 void tst_Http::headAnswerHasNoBody()
 {
-    QTcpSocket socket;
-    socket.connectToHost(QUrl(m_server.origin()).host(), quint16(QUrl(m_server.origin()).port()));
-    QVERIFY(socket.waitForConnected(TestHttp::TimeoutMs));
-    QByteArray received;
-    connect(&socket, &QTcpSocket::readyRead, this, [&] { received += socket.readAll(); });
+    RawHttp client(m_server.origin());
+    QVERIFY(client.isConnected());
+    client.request("HEAD", "/api/v1/health");
+    client.request("GET", "/api/v1/health");
+    const QByteArray head = client.nextHeadAnswer();
+    const QByteArray get = client.nextAnswer();
 
-    socket.write("HEAD /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(received.contains("\r\n\r\n"), TestHttp::TimeoutMs);
-    socket.write("GET /api/v1/health HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    QTRY_VERIFY_WITH_TIMEOUT(received.contains("\"connected\""), TestHttp::TimeoutMs);
-
-    const qsizetype headEnd = received.indexOf("\r\n\r\n") + 4;
-    QVERIFY2(received.startsWith("HTTP/1.1 405"), received.constData());
-    QVERIFY2(received.mid(headEnd).startsWith("HTTP/1.1 200"), received.constData());
+    QCOMPARE(RawHttp::status(head), 200);
+    QCOMPARE(RawHttp::body(head), QByteArray());
+    QCOMPARE(RawHttp::field(head, "Content-Type"), QByteArray("application/json"));
+    QCOMPARE(RawHttp::status(get), 200);
+    QVERIFY2(RawHttp::body(get).contains("\"connected\""), get.constData());
+    // Times differ, lengths do not.
+    QCOMPARE(RawHttp::field(head, "Content-Length"), RawHttp::field(get, "Content-Length"));
 }
 
 QTEST_GUILESS_MAIN(tst_Http)

@@ -1,0 +1,279 @@
+#include "HttpConnection.h"
+
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+#include <sys/socket.h>
+
+namespace devserver {
+
+namespace {
+
+using Status = ApiResponse::Status;
+
+// Bytes Qt may read ahead of us; the kernel holds back the rest.
+constexpr qint64 SocketBufferBytes = 64 * 1024;
+// After a refusal, what is still read and thrown away so the client sees the answer
+// rather than a reset.
+constexpr qint64 DrainBytes = 1024 * 1024;
+constexpr int DrainMs = 2000;
+
+QByteArray reasonPhrase(Status status)
+{
+    switch (status) {
+    case Status::Ok: return "OK";
+    case Status::Created: return "Created";
+    case Status::NoContent: return "No Content";
+    case Status::BadRequest: return "Bad Request";
+    case Status::Unauthorized: return "Unauthorized";
+    case Status::Forbidden: return "Forbidden";
+    case Status::NotFound: return "Not Found";
+    case Status::MethodNotAllowed: return "Method Not Allowed";
+    case Status::RequestTimeout: return "Request Timeout";
+    case Status::Conflict: return "Conflict";
+    case Status::LengthRequired: return "Length Required";
+    case Status::PayloadTooLarge: return "Content Too Large";
+    case Status::UnsupportedMediaType: return "Unsupported Media Type";
+    case Status::MisdirectedRequest: return "Misdirected Request";
+    case Status::TooManyRequests: return "Too Many Requests";
+    case Status::RequestHeaderFieldsTooLarge: return "Request Header Fields Too Large";
+    case Status::InternalServerError: return "Internal Server Error";
+    case Status::ServiceUnavailable: return "Service Unavailable";
+    case Status::HttpVersionNotSupported: return "HTTP Version Not Supported";
+    default: return "Status";
+    }
+}
+
+ApiResponse tooLarge(qint64 limit)
+{
+    return ApiResponse::error(Status::PayloadTooLarge, QStringLiteral("The body is larger than %1 bytes").arg(limit));
+}
+
+ApiResponse headTooLarge(qsizetype limit)
+{
+    return ApiResponse::error(Status::RequestHeaderFieldsTooLarge,
+                              QStringLiteral("The request line and header fields exceed %1 bytes").arg(limit));
+}
+
+} // namespace
+
+HttpConnection::HttpConnection(QTcpSocket *socket, const TransportLimits &limits, HeadCheck check, Handler handler,
+                               QObject *parent)
+    : QObject(parent)
+    , m_socket(socket)
+    , m_limits(limits)
+    , m_check(std::move(check))
+    , m_handler(std::move(handler))
+{
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(SocketBufferBytes);
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(m_limits.idleTimeoutMs);
+    connect(&m_idle, &QTimer::timeout, this, &HttpConnection::timedOut);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::process);
+    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    m_quiet.start();
+    m_idle.start();
+}
+
+HttpConnection::~HttpConnection() = default;
+
+QHostAddress HttpConnection::peer() const
+{
+    return m_socket->peerAddress();
+}
+
+bool HttpConnection::waitsOnClient() const
+{
+    return m_phase != Phase::Answering;
+}
+
+void HttpConnection::respond(const ApiResponse &response, bool withBody)
+{
+    // The client may have gone while the answer was being made.
+    if (m_phase != Phase::Answering || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    // An upgrade we do not perform leaves the client expecting another protocol.
+    const bool close = !m_head->keepsConnection() || m_head->hasField("upgrade");
+    write(response, withBody, close);
+    m_head.reset();
+    if (close) {
+        beginClosing();
+        return;
+    }
+    m_phase = Phase::Head;
+    m_quiet.start();
+    m_idle.start(m_limits.idleTimeoutMs);
+    // Bytes of a next request may already wait; readyRead will not say so again.
+    process();
+}
+
+void HttpConnection::refuse(const ApiResponse &response)
+{
+    refuseAndClose(response);
+}
+
+void HttpConnection::drop()
+{
+    m_socket->abort();
+}
+
+void HttpConnection::process()
+{
+    if (m_processing)
+        return;
+    m_processing = true;
+    for (;;) {
+        const Phase before = m_phase;
+        const qsizetype buffered = m_buffer.size();
+        switch (m_phase) {
+        case Phase::Head:
+            readHead();
+            break;
+        case Phase::Body:
+            readBody();
+            break;
+        case Phase::Closing:
+            m_drained += m_socket->skip(m_socket->bytesAvailable());
+            if (m_drained > DrainBytes)
+                drop();
+            break;
+        case Phase::Answering:
+            break;
+        }
+        if (m_phase == before && m_buffer.size() == buffered)
+            break;
+    }
+    m_processing = false;
+}
+
+void HttpConnection::readHead()
+{
+    pull(m_limits.maxHeadBytes + 4 - m_buffer.size());
+    // Stray line ends between requests are allowed.
+    while (m_buffer.startsWith("\r\n"))
+        m_buffer.remove(0, 2);
+    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+    if (end < 0 || end > m_limits.maxHeadBytes) {
+        if (m_buffer.size() >= m_limits.maxHeadBytes + 4)
+            refuseAndClose(headTooLarge(m_limits.maxHeadBytes));
+        return;
+    }
+    std::variant<RequestHead, HeadRefusal> parsed = parseRequestHead(QByteArrayView(m_buffer).first(end));
+    m_buffer.remove(0, end + 4);
+    if (const HeadRefusal *refusal = std::get_if<HeadRefusal>(&parsed)) {
+        refuseAndClose(ApiResponse::error(refusal->status, refusal->message));
+        return;
+    }
+    RequestHead &head = std::get<RequestHead>(parsed);
+    // Judged on the announced length, before a byte of the body is read.
+    if (head.contentLength > m_limits.maxBodyBytes) {
+        refuseAndClose(tooLarge(m_limits.maxBodyBytes));
+        return;
+    }
+    if (std::optional<ApiResponse> refusal = m_check(head)) {
+        refuseAndClose(*refusal);
+        return;
+    }
+    if (head.expectsContinue() && head.contentLength > 0)
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    m_head = std::move(head);
+    m_phase = Phase::Body;
+}
+
+void HttpConnection::readBody()
+{
+    pull(m_head->contentLength - m_buffer.size());
+    if (m_buffer.size() < m_head->contentLength)
+        return;
+    const QByteArray body = m_buffer.first(m_head->contentLength);
+    m_buffer.remove(0, m_head->contentLength);
+    m_phase = Phase::Answering;
+    m_idle.stop();
+    m_handler(*this, *m_head, body);
+}
+
+void HttpConnection::pull(qint64 maxBytes)
+{
+    if (maxBytes <= 0)
+        return;
+    const QByteArray bytes = m_socket->read(maxBytes);
+    if (bytes.isEmpty())
+        return;
+    m_buffer += bytes;
+    m_quiet.start();
+    m_idle.start(m_limits.idleTimeoutMs);
+}
+
+void HttpConnection::write(const ApiResponse &response, bool withBody, bool close)
+{
+    QByteArray body;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.statusCode()) + ' ' + reasonPhrase(response.status)
+        + "\r\n";
+    for (const ApiResponse::Header &header : response.headers)
+        head += header.first + ": " + header.second + "\r\n";
+    if (response.body) {
+        body = QJsonDocument(*response.body).toJson(QJsonDocument::Compact);
+        head += "Content-Type: application/json\r\n";
+    }
+    // A 204 carries no length; everything else does, so the connection can be reused.
+    // A HEAD answer announces the length but leaves the bytes out.
+    if (response.status != Status::NoContent)
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (close)
+        head += "Connection: close\r\n";
+    m_socket->write(head + "\r\n" + (withBody ? body : QByteArray()));
+}
+
+void HttpConnection::refuseAndClose(const ApiResponse &response)
+{
+    write(response, true, true);
+    m_head.reset();
+    beginClosing();
+}
+
+// Half-closes once the answer is out and reads on for a while: closing outright with
+// unread bytes would reset the connection and could take the answer with it.
+void HttpConnection::beginClosing()
+{
+    m_phase = Phase::Closing;
+    m_buffer.clear();
+    m_idle.start(qMin(DrainMs, m_limits.idleTimeoutMs));
+    if (m_socket->bytesToWrite() == 0) {
+        shutDownWriting();
+        return;
+    }
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        if (m_socket->bytesToWrite() == 0)
+            shutDownWriting();
+    });
+}
+
+void HttpConnection::shutDownWriting()
+{
+    m_socket->flush();
+    ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+}
+
+void HttpConnection::timedOut()
+{
+    switch (m_phase) {
+    case Phase::Head:
+        if (m_buffer.isEmpty()) {
+            // An idle keep-alive connection: nothing to say.
+            m_socket->disconnectFromHost();
+            return;
+        }
+        [[fallthrough]];
+    case Phase::Body:
+        refuseAndClose(ApiResponse::error(Status::RequestTimeout, QStringLiteral("The request came too slowly")));
+        return;
+    case Phase::Closing:
+        drop();
+        return;
+    case Phase::Answering:
+        return;
+    }
+}
+
+} // namespace devserver

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "ApiResponse.h"
+#include "RequestHead.h"
+#include "TransportLimits.h"
+
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace devserver {
+
+// One client connection. Reads one request at a time within the limits, never more than
+// the cap ahead, and hands it on whole; writes the answers in order; closes when idle,
+// when the client asks, and after a refusal that leaves the rest of the stream unread.
+// Deletes itself once the socket is gone.
+class HttpConnection : public QObject
+{
+public:
+    // A refusal to send before the body is read; nothing lets the request go on.
+    using HeadCheck = std::function<std::optional<ApiResponse>(const RequestHead &)>;
+    // Must lead to exactly one respond() call, now or later.
+    using Handler = std::function<void(HttpConnection &, const RequestHead &, const QByteArray &body)>;
+
+    HttpConnection(QTcpSocket *socket, const TransportLimits &limits, HeadCheck check, Handler handler,
+                   QObject *parent = nullptr);
+    ~HttpConnection() override;
+
+    void respond(const ApiResponse &response, bool withBody);
+    // Answers without reading a request, then closes: for a connection the server cannot take.
+    void refuse(const ApiResponse &response);
+    // Cuts the connection off at once.
+    void drop();
+
+    // True while the next move is the client's, so dropping it loses no answer of ours.
+    bool waitsOnClient() const;
+    bool closing() const { return m_phase == Phase::Closing; }
+    qint64 quietMs() const { return m_quiet.elapsed(); }
+    QHostAddress peer() const;
+
+private:
+    enum class Phase { Head, Body, Answering, Closing };
+
+    void process();
+    void readHead();
+    void readBody();
+    void pull(qint64 maxBytes);
+    void write(const ApiResponse &response, bool withBody, bool close);
+    void refuseAndClose(const ApiResponse &response);
+    void beginClosing();
+    void shutDownWriting();
+    void timedOut();
+
+    QTcpSocket *m_socket;
+    TransportLimits m_limits;
+    HeadCheck m_check;
+    Handler m_handler;
+    Phase m_phase = Phase::Head;
+    QByteArray m_buffer;
+    std::optional<RequestHead> m_head;
+    bool m_processing = false;
+    qint64 m_drained = 0;
+    QTimer m_idle;
+    QElapsedTimer m_quiet;
+};
+
+} // namespace devserver

@@ -2,10 +2,12 @@
 
 #include "auth/PasswordHasher.h"
 #include "auth/Tokens.h"
+#include "common/ServerLog.h"
 #include "common/Timestamp.h"
 #include "http/BodyFields.h"
 #include "http/Router.h"
 #include "storage/AccountStore.h"
+#include "storage/Database.h"
 #include "storage/SessionStore.h"
 
 #include <QJsonArray>
@@ -21,13 +23,35 @@ QString field(const ApiRequest &request, QLatin1StringView name)
     return request.body.value(name).toString();
 }
 
+std::optional<ApiResponse> requireShort(const ApiRequest &request, std::initializer_list<QLatin1StringView> names)
+{
+    for (QLatin1StringView name : names) {
+        if (field(request, name).size() > AuthApi::MaxLabelLength) {
+            return ApiResponse::error(Status::BadRequest, QStringLiteral("Field too long: %1 (at most %2 characters)")
+                                                              .arg(name, QString::number(AuthApi::MaxLabelLength)));
+        }
+    }
+    return std::nullopt;
+}
+
+ApiResponse tooManyAttempts(qint64 waitMs)
+{
+    const qint64 seconds = (waitMs + 999) / 1000;
+    ApiResponse response = ApiResponse::error(
+        Status::TooManyRequests, QStringLiteral("Too many sign-in attempts. Try again in %1 s.").arg(seconds));
+    response.headers.append({QByteArrayLiteral("Retry-After"), QByteArray::number(seconds)});
+    return response;
+}
+
 } // namespace
 
 AuthApi::AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordHasher &hasher)
     : m_accounts(accounts)
     , m_sessions(sessions)
     , m_hasher(hasher)
+    , m_verifier(hasher)
 {
+    m_clock.start();
 }
 
 void AuthApi::addRoutes(Router &router)
@@ -46,22 +70,47 @@ ApiResponse AuthApi::login(const ApiRequest &request)
     const QLatin1StringView login("login"), password("password"), device("device"), audience("audience");
     if (auto invalid = requireStrings(request.body, {login, password, device, audience}))
         return *invalid;
+    if (auto invalid = requireShort(request, {device, audience}))
+        return *invalid;
+
+    const QString throttleKey = field(request, login).toLower();
+    const QString peer = request.peer.toString();
+    if (const qint64 waitMs = m_throttle.admit(throttleKey, peer, m_clock.elapsed()))
+        return tooManyAttempts(waitMs);
 
     const std::optional<Credentials> credentials = m_accounts.findCredentials(field(request, login));
-    if (!credentials) {
-        // Hash anyway so an unknown name takes as long as a wrong password.
-        m_hasher.hash(field(request, password));
+    // An unknown name costs as long as a wrong password.
+    const QString stored = credentials ? credentials->passwordHash
+                                       : PasswordHasher::decoy(m_accounts.passwordHashes(), m_hasher.iterations());
+    NewSession session{credentials ? credentials->accountId : 0, {}, field(request, device), field(request, audience),
+                       {}, {}};
+    auto answer = std::make_shared<DeferredResponse>();
+    m_verifier.verify(field(request, password), stored,
+                      [this, answer, known = credentials.has_value(), session, throttleKey, peer](bool matches) {
+                          answer->resolve(signedIn(known && matches, session, throttleKey, peer));
+                      });
+    return ApiResponse::later(answer);
+}
+
+ApiResponse AuthApi::signedIn(bool accepted, NewSession session, const QString &throttleKey, const QString &peer)
+{
+    if (!accepted)
         return ApiResponse::error(Status::Unauthorized, QStringLiteral("Invalid credentials"));
-    }
-    if (!m_hasher.verify(field(request, password), credentials->passwordHash))
-        return ApiResponse::error(Status::Unauthorized, QStringLiteral("Invalid credentials"));
+    m_throttle.succeeded(throttleKey, peer);
 
     const QString token = Tokens::generate();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QDateTime expiresAt = now.addSecs(SessionLifetimeSeconds);
-    m_sessions.create({credentials->accountId, Tokens::digest(token), field(request, device),
-                       field(request, audience), now, expiresAt});
-    return ApiResponse::json({{QStringLiteral("token"), token}, {QStringLiteral("expiresAt"), isoTimestamp(expiresAt)}});
+    session.tokenHash = Tokens::digest(token);
+    session.createdAt = QDateTime::currentDateTimeUtc();
+    session.expiresAt = session.createdAt.addSecs(SessionLifetimeSeconds);
+    try {
+        m_sessions.create(session);
+    } catch (const StorageError &error) {
+        // Past the dispatcher, which answers this for handlers that answer at once.
+        logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
+        return ApiResponse::error(Status::InternalServerError, QStringLiteral("Internal server error"));
+    }
+    return ApiResponse::json(
+        {{QStringLiteral("token"), token}, {QStringLiteral("expiresAt"), isoTimestamp(session.expiresAt)}});
 }
 
 ApiResponse AuthApi::me(const ApiRequest &request) const

@@ -1,8 +1,10 @@
 #include "PasswordHasher.h"
 
+#include <QHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
-#include <QStringList>
+
+#include <optional>
 
 namespace devserver {
 
@@ -11,6 +13,39 @@ namespace {
 constexpr QLatin1StringView Scheme("pbkdf2-sha256");
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
+
+struct StoredHash
+{
+    int iterations = 0;
+    QByteArray salt;
+    QByteArray key;
+};
+
+std::optional<StoredHash> parse(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts.at(0) != Scheme)
+        return std::nullopt;
+    bool numeric = false;
+    StoredHash hash{parts.at(1).toInt(&numeric), QByteArray::fromBase64(parts.at(2).toLatin1()),
+                    QByteArray::fromBase64(parts.at(3).toLatin1())};
+    if (!numeric || hash.iterations < 1 || hash.salt.isEmpty() || hash.key.size() != KeyBytes)
+        return std::nullopt;
+    return hash;
+}
+
+QString format(const StoredHash &hash)
+{
+    return QStringList{Scheme, QString::number(hash.iterations), QString::fromLatin1(hash.salt.toBase64()),
+                       QString::fromLatin1(hash.key.toBase64())}.join(QLatin1Char('$'));
+}
+
+QByteArray randomBytes(int size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    return bytes;
+}
 
 QByteArray deriveKey(const QString &password, const QByteArray &salt, int iterations)
 {
@@ -38,28 +73,29 @@ PasswordHasher::PasswordHasher(int iterations)
 
 QString PasswordHasher::hash(const QString &password) const
 {
-    quint32 words[SaltBytes / sizeof(quint32)];
-    QRandomGenerator::system()->fillRange(words);
-    const QByteArray salt(reinterpret_cast<const char *>(words), sizeof(words));
-    const QByteArray key = deriveKey(password, salt, m_iterations);
-    return QStringList{Scheme, QString::number(m_iterations), QString::fromLatin1(salt.toBase64()),
-                       QString::fromLatin1(key.toBase64())}.join(QLatin1Char('$'));
+    const QByteArray salt = randomBytes(SaltBytes);
+    return format({m_iterations, salt, deriveKey(password, salt, m_iterations)});
 }
 
 bool PasswordHasher::verify(const QString &password, const QString &stored) const
 {
-    const QStringList parts = stored.split(QLatin1Char('$'));
-    if (parts.size() != 4 || parts.at(0) != Scheme)
-        return false;
-    bool numeric = false;
-    const int iterations = parts.at(1).toInt(&numeric);
-    if (!numeric || iterations < 1)
-        return false;
-    const QByteArray salt = QByteArray::fromBase64(parts.at(2).toLatin1());
-    const QByteArray key = QByteArray::fromBase64(parts.at(3).toLatin1());
-    if (salt.isEmpty() || key.size() != KeyBytes)
-        return false;
-    return constantTimeEquals(deriveKey(password, salt, iterations), key);
+    const std::optional<StoredHash> hash = parse(stored);
+    return hash && constantTimeEquals(deriveKey(password, hash->salt, hash->iterations), hash->key);
+}
+
+QString PasswordHasher::decoy(const QStringList &stored, int fallbackIterations)
+{
+    QHash<int, int> counts;
+    int iterations = fallbackIterations;
+    for (const QString &text : stored) {
+        if (const std::optional<StoredHash> hash = parse(text)) {
+            const int count = ++counts[hash->iterations];
+            if (count > counts.value(iterations))
+                iterations = hash->iterations;
+        }
+    }
+    // A random key: the chance that a derived one matches it is nil.
+    return format({iterations, randomBytes(SaltBytes), randomBytes(KeyBytes)});
 }
 
 } // namespace devserver

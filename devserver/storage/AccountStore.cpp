@@ -55,4 +55,13 @@ std::optional<Account> AccountStore::find(qint64 accountId) const
     return account;
 }
 
+QStringList AccountStore::passwordHashes() const
+{
+    QSqlQuery query = m_database.exec(QStringLiteral("SELECT password_hash FROM accounts"));
+    QStringList hashes;
+    while (query.next())
+        hashes.append(query.value(0).toString());
+    return hashes;
+}
+
 } // namespace devserver

@@ -23,6 +23,8 @@ public:
     // login is a user name or an e-mail address, compared without case.
     std::optional<Credentials> findCredentials(const QString &login) const;
     std::optional<Account> find(qint64 accountId) const;
+    // Every account's, in no particular order.
+    QStringList passwordHashes() const;
 
 private:
     Database &m_database;

@@ -70,18 +70,23 @@ void tst_Auth::initTestCase()
 void tst_Auth::loginAccepts_data()
 {
     QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("device");
 
-    QTest::newRow("user name") << "admin";
-    QTest::newRow("e-mail") << "admin@velmora.test";
-    QTest::newRow("user name, other case") << "MODERATOR";
-    QTest::newRow("e-mail, other case") << "Player@Velmora.TEST";
+    QTest::newRow("user name") << "admin" << "tst_Auth";
+    QTest::newRow("e-mail") << "admin@velmora.test" << "tst_Auth";
+    QTest::newRow("user name, other case") << "MODERATOR" << "tst_Auth";
+    QTest::newRow("e-mail, other case") << "Player@Velmora.TEST" << "tst_Auth";
+    QTest::newRow("device name at the cap") << "admin" << QString(200, QLatin1Char('d'));
 }
 
 void tst_Auth::loginAccepts()
 {
     QFETCH(QString, login);
+    QFETCH(QString, device);
 
-    const TestHttpReply reply = this->login(loginBody(login, DevServerProcess::demoPassword()));
+    QJsonObject body = loginBody(login, DevServerProcess::demoPassword());
+    body.insert("device", device);
+    const TestHttpReply reply = this->login(body);
     QCOMPARE(reply.status, 200);
     QCOMPARE(reply.header("Content-Type"), QByteArray("application/json"));
     const QString token = reply.json().value("token").toString();
@@ -116,6 +121,11 @@ void tst_Auth::loginRefuses_data()
     numeric.insert("password", 1234);
     QTest::newRow("password not a string") << numeric << 400;
     QTest::newRow("no body") << QJsonObject() << 400;
+    for (const char *field : {"device", "audience"}) {
+        QJsonObject tooLong = loginBody("admin", password);
+        tooLong.insert(QLatin1String(field), QString(201, QLatin1Char('d')));
+        QTest::addRow("%s too long", field) << tooLong << 400;
+    }
 }
 
 void tst_Auth::loginRefuses()

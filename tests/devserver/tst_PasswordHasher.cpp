@@ -14,6 +14,8 @@ private Q_SLOTS:
     void verifiesWithTheStoredIterationCount();
     void rejectsMalformedStoredText_data();
     void rejectsMalformedStoredText();
+    void decoyCostsAsMuchAsTheStoredHashes_data();
+    void decoyCostsAsMuchAsTheStoredHashes();
 };
 
 void tst_PasswordHasher::verifiesOnlyTheRightPassword()
@@ -76,6 +78,35 @@ void tst_PasswordHasher::rejectsMalformedStoredText()
 {
     QFETCH(QString, stored);
     QVERIFY(!PasswordHasher(1000).verify(QStringLiteral("pw"), stored));
+}
+
+void tst_PasswordHasher::decoyCostsAsMuchAsTheStoredHashes_data()
+{
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QString>("iterations");
+
+    const QString few = PasswordHasher(1000).hash(QStringLiteral("a"));
+    const QString many = PasswordHasher(3000).hash(QStringLiteral("b"));
+    QTest::newRow("one count") << QStringList{few, few} << "1000";
+    QTest::newRow("the most common count") << QStringList{few, many, many} << "3000";
+    // The server's own setting, whatever it is, says nothing about what verifying costs.
+    QTest::newRow("no hashes") << QStringList() << "7";
+    QTest::newRow("none of ours") << QStringList{QStringLiteral("plain")} << "7";
+}
+
+void tst_PasswordHasher::decoyCostsAsMuchAsTheStoredHashes()
+{
+    QFETCH(QStringList, stored);
+    QFETCH(QString, iterations);
+
+    const QString decoy = PasswordHasher::decoy(stored, 7);
+    QCOMPARE(decoy.section(QLatin1Char('$'), 1, 1), iterations);
+    // Well formed, so verifying runs the whole derivation; and fitting no password.
+    QCOMPARE(decoy.split(QLatin1Char('$')).size(), 4);
+    QCOMPARE(QByteArray::fromBase64(decoy.section(QLatin1Char('$'), 3, 3).toLatin1()).size(), 32);
+    for (const QString &password : {QString(), QStringLiteral("a"), QStringLiteral("b")})
+        QVERIFY(!PasswordHasher(1000).verify(password, decoy));
+    QVERIFY(PasswordHasher::decoy(stored, 7) != decoy);
 }
 
 QTEST_GUILESS_MAIN(tst_PasswordHasher)

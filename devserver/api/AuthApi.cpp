@@ -103,6 +103,7 @@ ApiResponse AuthApi::signedIn(bool accepted, NewSession session, const QString &
     session.createdAt = QDateTime::currentDateTimeUtc();
     session.expiresAt = session.createdAt.addSecs(SessionLifetimeSeconds);
     try {
+        m_sessions.purgeExpired(session.createdAt);
         m_sessions.create(session);
     } catch (const StorageError &error) {
         // Past the dispatcher, which answers this for handlers that answer at once.

@@ -22,7 +22,7 @@ std::optional<Principal> Authenticator::resolve(const QString &token, const QDat
     std::optional<Account> account = m_accounts.find(session->accountId);
     if (!account)
         return std::nullopt;
-    m_sessions.touch(session->id, now);
+    m_sessions.touch(*session, now);
     return Principal{session->id, std::move(*account)};
 }
 

@@ -28,24 +28,33 @@ qint64 SessionStore::create(const NewSession &session)
 std::optional<SessionRecord> SessionStore::findUnrevoked(const QByteArray &tokenHash) const
 {
     QSqlQuery query = m_database.exec(QStringLiteral(
-        "SELECT id, account_id, expires_at FROM sessions WHERE token_hash = :hash AND revoked = 0"),
+        "SELECT id, account_id, expires_at, last_seen FROM sessions WHERE token_hash = :hash AND revoked = 0"),
         {{QStringLiteral(":hash"), QString::fromLatin1(tokenHash)}});
     if (!query.next())
         return std::nullopt;
     return SessionRecord{query.value(0).toLongLong(), query.value(1).toLongLong(),
-                         parseIsoTimestamp(query.value(2).toString())};
+                         parseIsoTimestamp(query.value(2).toString()), parseIsoTimestamp(query.value(3).toString())};
 }
 
-void SessionStore::touch(qint64 sessionId, const QDateTime &now)
+void SessionStore::touch(const SessionRecord &session, const QDateTime &now)
 {
+    if (session.lastSeen.isValid() && session.lastSeen.secsTo(now) < LastSeenStepSeconds)
+        return;
     m_database.exec(QStringLiteral("UPDATE sessions SET last_seen = :now WHERE id = :id"),
-                    {{QStringLiteral(":now"), isoTimestamp(now)}, {QStringLiteral(":id"), sessionId}});
+                    {{QStringLiteral(":now"), isoTimestamp(now)}, {QStringLiteral(":id"), session.id}});
 }
 
 void SessionStore::revoke(qint64 sessionId)
 {
     m_database.exec(QStringLiteral("UPDATE sessions SET revoked = 1 WHERE id = :id"),
                     {{QStringLiteral(":id"), sessionId}});
+}
+
+void SessionStore::purgeExpired(const QDateTime &now)
+{
+    // The stored times are all UTC in one format, so they compare as text.
+    m_database.exec(QStringLiteral("DELETE FROM sessions WHERE expires_at <= :now"),
+                    {{QStringLiteral(":now"), isoTimestamp(now)}});
 }
 
 } // namespace devserver

@@ -23,19 +23,27 @@ struct SessionRecord
     qint64 id = 0;
     qint64 accountId = 0;
     QDateTime expiresAt;
+    QDateTime lastSeen;       // as stored: up to LastSeenStepSeconds behind
 };
 
 // Sign-in sessions, found by the hash of their token; the token itself is never stored.
 class SessionStore
 {
 public:
+    // A session's activity is stored at most this often, so that reading requests
+    // write nothing most of the time.
+    static constexpr qint64 LastSeenStepSeconds = 60;
+
     explicit SessionStore(Database &database);
 
     qint64 create(const NewSession &session);
     // Only sessions that were not revoked; expiry is the caller's to judge.
     std::optional<SessionRecord> findUnrevoked(const QByteArray &tokenHash) const;
-    void touch(qint64 sessionId, const QDateTime &now);
+    // Notes activity on the session; writes only once its stored time is a step old.
+    void touch(const SessionRecord &session, const QDateTime &now);
     void revoke(qint64 sessionId);
+    // Removes the sessions that expired before now.
+    void purgeExpired(const QDateTime &now);
 
 private:
     Database &m_database;

@@ -59,6 +59,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::accountsAndSessions(),
         SchemaSteps::communityAndGameServers(),
         SchemaSteps::panelGrants(),
+        SchemaSteps::pendingPower(),
     };
     return steps;
 }

@@ -8,12 +8,17 @@
 
 namespace devserver {
 
-// The part of a server's live state that is stored, so it survives a restart.
+// The part of a server's live state that is stored, so it survives a restart: also an
+// action that was accepted and has not yet begun.
 struct PowerRecord
 {
     Lifecycle lifecycle = Lifecycle::Stopped;
     bool provisioned = true;
     QString failure;          // empty: none
+    std::optional<PowerAction> pendingAction;  // accepted, not begun: being delivered or queued
+    bool queued = false;      // the pending action, a start, waits for capacity
+    qint64 queueTicket = 0;   // while queued: the lowest waited longest
+    bool restartAfterStop = false;             // the stop under way belongs to a restart
 
     bool operator==(const PowerRecord &) const = default;
 };

@@ -32,7 +32,9 @@ NetworkSimulation::NetworkSimulation(const QList<GameServerConfig> &servers, con
     for (const GameServerConfig &config : servers) {
         m_servers.push_back(std::make_unique<SimulatedServer>(config, settings.consoleRetentionBytes));
         begin(*m_servers.back());
+        m_nextTicket = qMax(m_nextTicket, config.power.queueTicket + 1);
     }
+    m_roomAtMs = m_settings.roomEveryMs;
 }
 
 NetworkSimulation::~NetworkSimulation() = default;
@@ -113,9 +115,13 @@ std::optional<QString> NetworkSimulation::request(const QString &id, PowerAction
         return refusal;
 
     const PowerRecord before = server->power().record();
-    server->power().take(action, action != PowerAction::Start || capacityInUse() < m_settings.capacity);
-    if (server->power().waitsForCapacity())
-        m_startQueue.append(id);
+    if (action == PowerAction::Start && capacityInUse() >= m_settings.capacity) {
+        if (!firstQueued())
+            m_roomAtMs = m_elapsedMs + m_settings.roomEveryMs;
+        server->power().queueStart(m_nextTicket++);
+    } else {
+        server->power().take(action);
+    }
     reportPower(*server, before);
     return std::nullopt;
 }
@@ -266,11 +272,26 @@ int NetworkSimulation::capacityInUse() const
     return inUse;
 }
 
+SimulatedServer *NetworkSimulation::firstQueued() const
+{
+    SimulatedServer *first = nullptr;
+    for (const auto &server : m_servers) {
+        if (server->power().waitsForCapacity()
+            && (!first || server->power().record().queueTicket < first->power().record().queueTicket))
+            first = server.get();
+    }
+    return first;
+}
+
 void NetworkSimulation::admitQueued()
 {
-    while (!m_startQueue.isEmpty() && capacityInUse() < m_settings.capacity) {
-        SimulatedServer *server = findMutable(m_startQueue.takeFirst());
+    while (SimulatedServer *server = firstQueued()) {
+        if (capacityInUse() >= m_settings.capacity && m_elapsedMs < m_roomAtMs)
+            return;
+        const PowerRecord before = server->power().record();
         server->power().admit();
+        reportPower(*server, before);
+        m_roomAtMs = m_elapsedMs + m_settings.roomEveryMs;
     }
 }
 

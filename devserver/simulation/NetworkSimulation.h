@@ -42,7 +42,8 @@ public:
     QList<const SimulatedServer *> servers() const;
     const SimulatedServer *find(const QString &id) const;
 
-    // Takes the action, or says why not. A start beyond the capacity waits in the queue.
+    // Takes the action, or says why not. A start beyond the capacity waits in the queue
+    // until a slot frees or the network makes room (SimulationSettings::roomEveryMs).
     std::optional<QString> request(const QString &id, PowerAction action);
     // A running agent server's process dies. False when it was not running.
     bool crash(const QString &id);
@@ -63,6 +64,7 @@ private:
     void deliverCommands();
     void crash(SimulatedServer &server);
     int capacityInUse() const;
+    SimulatedServer *firstQueued() const;
     void admitQueued();
     void reportPower(const SimulatedServer &server, const PowerRecord &before) const;
     bool chance(qint64 meanIntervalMs);
@@ -73,7 +75,8 @@ private:
     ConsoleNarrator m_narrator;
     ConsoleCommands m_commands;
     std::vector<std::unique_ptr<SimulatedServer>> m_servers;
-    QStringList m_startQueue;   // first come, first admitted
+    qint64 m_nextTicket = 1;    // of the next start to queue: first come, first admitted
+    qint64 m_roomAtMs = 0;      // while starts wait: when room is made for the first
     PowerListener m_powerListener;
     qint64 m_elapsedMs = 0;     // simulated time, in whole steps
     qint64 m_carryMs = 0;       // ticked but not yet stepped

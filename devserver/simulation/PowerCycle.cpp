@@ -6,13 +6,6 @@ namespace devserver {
 
 namespace {
 
-constexpr std::pair<PowerAction, QLatin1StringView> ActionNames[] = {
-    {PowerAction::Start, QLatin1StringView("start")},
-    {PowerAction::Stop, QLatin1StringView("stop")},
-    {PowerAction::Restart, QLatin1StringView("restart")},
-    {PowerAction::Create, QLatin1StringView("create")},
-};
-
 qint64 durationOf(Lifecycle lifecycle)
 {
     switch (lifecycle) {
@@ -25,38 +18,19 @@ qint64 durationOf(Lifecycle lifecycle)
 
 } // namespace
 
-QString powerActionName(PowerAction action)
-{
-    for (const auto &[candidate, name] : ActionNames) {
-        if (candidate == action)
-            return name;
-    }
-    return QString();
-}
-
-std::optional<PowerAction> parsePowerAction(const QString &name)
-{
-    for (const auto &[action, candidate] : ActionNames) {
-        if (name == candidate)
-            return action;
-    }
-    return std::nullopt;
-}
-
 PowerCycle::PowerCycle(const PowerRecord &stored)
     : m_record(stored)
 {
     enter(stored.lifecycle);
+    if (delivering())
+        m_remainingMs = DeliveryMs;
 }
 
 QString PowerCycle::pendingAction() const
 {
-    switch (m_pending) {
-    case Pending::Delivering: return QStringLiteral("power");
-    case Pending::Queued: return powerActionName(m_action);
-    case Pending::None: break;
-    }
-    return QString();
+    if (!m_record.pendingAction)
+        return QString();
+    return m_record.queued ? powerActionName(*m_record.pendingAction) : QStringLiteral("power");
 }
 
 bool PowerCycle::processAlive() const
@@ -67,10 +41,10 @@ bool PowerCycle::processAlive() const
 
 QString PowerCycle::refusal(PowerAction action) const
 {
-    if (m_pending == Pending::Delivering)
+    if (delivering())
         return QStringLiteral("Another power action is still being delivered");
-    if (m_pending == Pending::Queued)
-        return QStringLiteral("A %1 is already queued for this server").arg(powerActionName(m_action));
+    if (m_record.queued)
+        return QStringLiteral("A %1 is already queued for this server").arg(powerActionName(*m_record.pendingAction));
 
     const Lifecycle l = lifecycle();
     if (action == PowerAction::Create) {
@@ -96,31 +70,39 @@ QString PowerCycle::refusal(PowerAction action) const
     }
 }
 
-void PowerCycle::take(PowerAction action, bool admitted)
+void PowerCycle::take(PowerAction action)
 {
     if (action == PowerAction::Create) {
         m_record.failure.clear();
         enter(Lifecycle::Creating);
         return;
     }
-    m_action = action;
-    m_pending = action == PowerAction::Start && !admitted ? Pending::Queued : Pending::Delivering;
+    m_record.pendingAction = action;
     m_remainingMs = DeliveryMs;
+}
+
+void PowerCycle::queueStart(qint64 ticket)
+{
+    m_record.pendingAction = PowerAction::Start;
+    m_record.queued = true;
+    m_record.queueTicket = ticket;
 }
 
 void PowerCycle::admit()
 {
-    if (m_pending != Pending::Queued)
+    if (!m_record.queued)
         return;
-    m_pending = Pending::Delivering;
+    m_record.queued = false;
+    m_record.queueTicket = 0;
     m_remainingMs = DeliveryMs;
 }
 
 bool PowerCycle::holdsCapacity() const
 {
     const Lifecycle l = lifecycle();
-    return l == Lifecycle::Starting || l == Lifecycle::Running || (l == Lifecycle::Stopping && m_restartAfterStop)
-        || (m_pending == Pending::Delivering && m_action == PowerAction::Start);
+    return l == Lifecycle::Starting || l == Lifecycle::Running
+        || (l == Lifecycle::Stopping && m_record.restartAfterStop)
+        || (delivering() && m_record.pendingAction == PowerAction::Start);
 }
 
 std::optional<Lifecycle> PowerCycle::advance(qint64 ms)
@@ -131,10 +113,10 @@ std::optional<Lifecycle> PowerCycle::advance(qint64 ms)
     if (m_remainingMs > 0)
         return std::nullopt;
 
-    if (m_pending == Pending::Delivering) {
-        m_pending = Pending::None;
-        m_restartAfterStop = m_action == PowerAction::Restart;
-        enter(m_action == PowerAction::Start ? Lifecycle::Starting : Lifecycle::Stopping);
+    if (delivering()) {
+        const PowerAction action = *std::exchange(m_record.pendingAction, std::nullopt);
+        m_record.restartAfterStop = action == PowerAction::Restart;
+        enter(action == PowerAction::Start ? Lifecycle::Starting : Lifecycle::Stopping);
         return lifecycle();
     }
     switch (lifecycle()) {
@@ -146,7 +128,7 @@ std::optional<Lifecycle> PowerCycle::advance(qint64 ms)
         enter(Lifecycle::Running);
         break;
     case Lifecycle::Stopping:
-        enter(std::exchange(m_restartAfterStop, false) ? Lifecycle::Starting : Lifecycle::Stopped);
+        enter(std::exchange(m_record.restartAfterStop, false) ? Lifecycle::Starting : Lifecycle::Stopped);
         break;
     default:
         return std::nullopt;
@@ -156,8 +138,9 @@ std::optional<Lifecycle> PowerCycle::advance(qint64 ms)
 
 void PowerCycle::fail(const QString &failure)
 {
-    m_pending = Pending::None;
-    m_restartAfterStop = false;
+    m_record.pendingAction.reset();
+    m_record.queued = false;
+    m_record.restartAfterStop = false;
     m_record.failure = failure;
     enter(Lifecycle::Failed);
 }
@@ -172,7 +155,7 @@ void PowerCycle::enter(Lifecycle lifecycle)
 
 bool PowerCycle::timed() const
 {
-    return m_pending == Pending::Delivering || durationOf(lifecycle()) > 0;
+    return delivering() || durationOf(lifecycle()) > 0;
 }
 
 } // namespace devserver

@@ -6,14 +6,10 @@
 
 namespace devserver {
 
-enum class PowerAction { Start, Stop, Restart, Create };
-
-QString powerActionName(PowerAction action);
-std::optional<PowerAction> parsePowerAction(const QString &name);
-
 // One server's lifecycle as the panel drives it. A power action is first delivered to the
 // node, then the server goes through its timed phases; a start the network has no room for
-// waits in the queue until admit(). Times are simulated milliseconds.
+// waits in the queue until admit(). Times are simulated milliseconds. All that must outlive
+// a restart is in record().
 class PowerCycle
 {
 public:
@@ -22,7 +18,7 @@ public:
     static constexpr qint64 StoppingMs = 2000;
     static constexpr qint64 CreatingMs = 3000;
 
-    // A stored phase in progress starts over: its timing was not stored.
+    // A stored phase or delivery in progress starts over: its timing was not stored.
     explicit PowerCycle(const PowerRecord &stored);
 
     const PowerRecord &record() const { return m_record; }
@@ -34,9 +30,11 @@ public:
 
     // Why the action cannot be taken now, in words for the user; empty when it can.
     QString refusal(PowerAction action) const;
-    // Takes an action refusal() allows. A start that is not admitted waits in the queue.
-    void take(PowerAction action, bool admitted);
-    bool waitsForCapacity() const { return m_pending == Pending::Queued; }
+    // Takes an action refusal() allows.
+    void take(PowerAction action);
+    // Takes a start that refusal() allows and the network has no room for now.
+    void queueStart(qint64 ticket);
+    bool waitsForCapacity() const { return m_record.queued; }
     void admit();
     // Counts against the network's capacity: running, starting, or on the way there.
     bool holdsCapacity() const;
@@ -49,15 +47,11 @@ public:
     void fail(const QString &failure);
 
 private:
-    enum class Pending { None, Delivering, Queued };
-
+    bool delivering() const { return m_record.pendingAction && !m_record.queued; }
     void enter(Lifecycle lifecycle);
     bool timed() const;
 
     PowerRecord m_record;
-    Pending m_pending = Pending::None;
-    PowerAction m_action = PowerAction::Start;   // the one delivered or queued
-    bool m_restartAfterStop = false;
     qint64 m_remainingMs = 0;                    // of the delivery or the timed phase
 };
 

@@ -36,6 +36,13 @@ constexpr Names<Telemetry, 3> TelemetryNames{{
     {Telemetry::None, QLatin1StringView("none")},
 }};
 
+constexpr Names<PowerAction, 4> ActionNames{{
+    {PowerAction::Start, QLatin1StringView("start")},
+    {PowerAction::Stop, QLatin1StringView("stop")},
+    {PowerAction::Restart, QLatin1StringView("restart")},
+    {PowerAction::Create, QLatin1StringView("create")},
+}};
+
 template<typename Enum, std::size_t N>
 QString nameOf(const Names<Enum, N> &names, Enum value)
 {
@@ -64,5 +71,7 @@ QString stateName(ServerState state) { return nameOf(StateNames, state); }
 QString statusSourceName(StatusSource source) { return nameOf(SourceNames, source); }
 std::optional<StatusSource> parseStatusSource(const QString &name) { return parse(SourceNames, name); }
 std::optional<Telemetry> parseTelemetry(const QString &name) { return parse(TelemetryNames, name); }
+QString powerActionName(PowerAction action) { return nameOf(ActionNames, action); }
+std::optional<PowerAction> parsePowerAction(const QString &name) { return parse(ActionNames, name); }
 
 } // namespace devserver

@@ -19,6 +19,9 @@ enum class StatusSource { Agent, Minecraft };
 // How a server's agent reports memory: against a container limit, or only the Java heap.
 enum class Telemetry { MemoryLimit, JavaHeap, None };
 
+// What the panel asks of a server.
+enum class PowerAction { Start, Stop, Restart, Create };
+
 // The spellings used in the database and in JSON.
 QString lifecycleName(Lifecycle lifecycle);
 std::optional<Lifecycle> parseLifecycle(const QString &name);
@@ -26,5 +29,7 @@ QString stateName(ServerState state);
 QString statusSourceName(StatusSource source);
 std::optional<StatusSource> parseStatusSource(const QString &name);
 std::optional<Telemetry> parseTelemetry(const QString &name);
+QString powerActionName(PowerAction action);
+std::optional<PowerAction> parsePowerAction(const QString &name);
 
 } // namespace devserver

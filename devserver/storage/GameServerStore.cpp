@@ -31,7 +31,8 @@ QList<GameServerConfig> GameServerStore::load() const
     QSqlQuery query = m_database.exec(QStringLiteral(
         "SELECT id, name, kind, host, port, main_server, status_source, agent_silent, provisioned, lifecycle,"
         " failure, minecraft_version, fabric_version, bridge_version, max_players, telemetry, ram_limit_bytes,"
-        " heap_max_mb, disk_bytes, disk_as_text, name_sample_limit, demo_players"
+        " heap_max_mb, disk_bytes, disk_as_text, name_sample_limit, demo_players,"
+        " pending_action, pending_queued, queue_ticket, restart_after_stop"
         " FROM game_servers ORDER BY display_order, id"));
     QList<GameServerConfig> servers;
     while (query.next()) {
@@ -63,6 +64,13 @@ QList<GameServerConfig> GameServerStore::load() const
         if (const std::optional<qint64> sample = optionalNumber(query.value(20)))
             server.nameSampleLimit = int(*sample);
         server.demoPlayers = query.value(21).toInt();
+        if (!query.value(22).isNull()) {
+            server.power.pendingAction = required(parsePowerAction(query.value(22).toString()),
+                                                  QStringLiteral("pending action"), server.id);
+        }
+        server.power.queued = query.value(23).toBool();
+        server.power.queueTicket = query.value(24).toLongLong();
+        server.power.restartAfterStop = query.value(25).toBool();
         servers.append(server);
     }
     return servers;
@@ -71,11 +79,16 @@ QList<GameServerConfig> GameServerStore::load() const
 void GameServerStore::savePower(const QString &id, const PowerRecord &power)
 {
     m_database.exec(QStringLiteral(
-        "UPDATE game_servers SET lifecycle = :lifecycle, provisioned = :provisioned, failure = :failure"
-        " WHERE id = :id"),
+        "UPDATE game_servers SET lifecycle = :lifecycle, provisioned = :provisioned, failure = :failure,"
+        " pending_action = :action, pending_queued = :queued, queue_ticket = :ticket,"
+        " restart_after_stop = :restart WHERE id = :id"),
         {{QStringLiteral(":lifecycle"), lifecycleName(power.lifecycle)},
          {QStringLiteral(":provisioned"), power.provisioned},
          {QStringLiteral(":failure"), power.failure.isEmpty() ? QVariant() : QVariant(power.failure)},
+         {QStringLiteral(":action"), power.pendingAction ? QVariant(powerActionName(*power.pendingAction)) : QVariant()},
+         {QStringLiteral(":queued"), power.queued},
+         {QStringLiteral(":ticket"), power.queued ? QVariant(power.queueTicket) : QVariant()},
+         {QStringLiteral(":restart"), power.restartAfterStop},
          {QStringLiteral(":id"), id}});
 }
 

@@ -8,7 +8,8 @@ namespace devserver {
 
 class Database;
 
-// The game-server registry: every server's description and its stored power state.
+// The game-server registry: every server's description and its stored power state,
+// with an accepted action that has not begun yet.
 class GameServerStore
 {
 public:

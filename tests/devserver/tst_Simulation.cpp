@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 using namespace devserver;
 using namespace NetworkFixture;
 
@@ -27,10 +29,46 @@ struct Probe
     ServerState state = ServerState::Offline;
 };
 
+PowerRecord power(Lifecycle lifecycle, bool provisioned = true, const QString &failure = QString())
+{
+    PowerRecord record;
+    record.lifecycle = lifecycle;
+    record.provisioned = provisioned;
+    record.failure = failure;
+    return record;
+}
+
 PowerRecord failedCreation()
 {
-    return {Lifecycle::Failed, false, QStringLiteral("Provisioning failed")};
+    return power(Lifecycle::Failed, false, QStringLiteral("Provisioning failed"));
 }
+
+// The demo registry in a database of its own; each run() is the simulation of one start
+// of the server on it, keeping its power state there.
+class StoredDemo
+{
+public:
+    StoredDemo()
+        : m_db(m_dir.filePath(QStringLiteral("network.sqlite")))
+        , m_store(m_db)
+    {
+        Database::Transaction transaction(m_db);
+        SchemaMigrator(m_db, DevServer::schema()).migrate({PasswordHasher(1000), QStringLiteral("pw"), Origin});
+        transaction.commit();
+    }
+
+    std::unique_ptr<NetworkSimulation> run()
+    {
+        auto network = std::make_unique<NetworkSimulation>(m_store.load(), players(40), settings());
+        network->setPowerListener([this](const QString &id, const PowerRecord &power) { m_store.savePower(id, power); });
+        return network;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    Database m_db;
+    GameServerStore m_store;
+};
 
 } // namespace
 
@@ -49,6 +87,7 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void startsWaitForCapacity();
+    void fullNetworkMakesRoomInItsOwnTime();
     void restartKeepsItsSlot();
     void crashTakesARunningServerDown();
     void crashesHappenOnlyWhenEnabled();
@@ -56,6 +95,7 @@ private Q_SLOTS:
     void minecraftStatusNamesOnlyASample();
     void figuresFollowTheProcess();
     void stateSurvivesARestart();
+    void acceptedActionsSurviveARestart();
     void sameSeedSameNetwork();
 };
 
@@ -70,17 +110,17 @@ void tst_Simulation::powerActionsTakeTheirTime_data()
     const QList<Probe> starts{{0, Lifecycle::Stopped, "power", offline}, {900, Lifecycle::Stopped, "power", offline},
                               {1000, Lifecycle::Starting, "", offline}, {4900, Lifecycle::Starting, "", offline},
                               {5000, Lifecycle::Running, "", online}, {60000, Lifecycle::Running, "", online}};
-    QTest::newRow("start") << PowerRecord{Lifecycle::Stopped, true, {}} << "start" << starts;
+    QTest::newRow("start") << power(Lifecycle::Stopped) << "start" << starts;
     QList<Probe> restarts = starts;
     restarts[0].lifecycle = restarts[1].lifecycle = Lifecycle::Failed;
-    QTest::newRow("start after a crash") << PowerRecord{Lifecycle::Failed, true, QStringLiteral("Crashed")} << "start"
+    QTest::newRow("start after a crash") << power(Lifecycle::Failed, true, QStringLiteral("Crashed")) << "start"
                                          << restarts;
-    QTest::newRow("stop") << PowerRecord{Lifecycle::Running, true, {}} << "stop"
+    QTest::newRow("stop") << power(Lifecycle::Running) << "stop"
                           << QList<Probe>{{0, Lifecycle::Running, "power", online},
                                           {1000, Lifecycle::Stopping, "", offline},
                                           {2900, Lifecycle::Stopping, "", offline},
                                           {3000, Lifecycle::Stopped, "", offline}};
-    QTest::newRow("restart") << PowerRecord{Lifecycle::Running, true, {}} << "restart"
+    QTest::newRow("restart") << power(Lifecycle::Running) << "restart"
                              << QList<Probe>{{900, Lifecycle::Running, "power", online},
                                              {1000, Lifecycle::Stopping, "", offline},
                                              {3000, Lifecycle::Starting, "", offline},
@@ -180,9 +220,11 @@ void tst_Simulation::refusals()
 // Starts beyond the capacity wait in order, and go ahead as soon as a slot frees.
 void tst_Simulation::startsWaitForCapacity()
 {
+    SimulationSettings patient = settings(7, 2);
+    patient.roomEveryMs = 24 * 3600 * 1000;
     NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running), agent(QStringLiteral("b"), Lifecycle::Stopped),
                                agent(QStringLiteral("c"), Lifecycle::Stopped), agent(QStringLiteral("d"), Lifecycle::Stopped)},
-                              players(10), settings(7, 2));
+                              players(10), patient);
     const auto pending = [&network](const char *id) { return network.find(QLatin1String(id))->power().pendingAction(); };
     const auto lifecycle = [&network](const char *id) { return network.find(QLatin1String(id))->lifecycle(); };
 
@@ -212,6 +254,32 @@ void tst_Simulation::startsWaitForCapacity()
     network.tick(PowerCycle::DeliveryMs + PowerCycle::StartingMs);
     QCOMPARE(lifecycle("c"), Lifecycle::Running);
     QCOMPARE(lifecycle("d"), Lifecycle::Stopped);
+}
+
+// When nothing frees a slot, the network still lets one waiting start in now and then, so
+// no start waits for ever; the capacity holds between those times.
+void tst_Simulation::fullNetworkMakesRoomInItsOwnTime()
+{
+    const SimulationSettings chosen = settings(7, 1);
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running), agent(QStringLiteral("b"), Lifecycle::Stopped),
+                               agent(QStringLiteral("c"), Lifecycle::Stopped)},
+                              players(10), chosen);
+    const auto pending = [&network](const char *id) { return network.find(QLatin1String(id))->power().pendingAction(); };
+    network.tick(10000);
+    QCOMPARE(network.request(QStringLiteral("b"), PowerAction::Start), std::nullopt);
+    QCOMPARE(network.request(QStringLiteral("c"), PowerAction::Start), std::nullopt);
+
+    // The wait counts from the first start queued, not from the simulation's start.
+    network.tick(chosen.roomEveryMs - NetworkSimulation::StepMs);
+    QCOMPARE(pending("b"), QStringLiteral("start"));
+    network.tick(NetworkSimulation::StepMs);
+    QCOMPARE(pending("b"), QStringLiteral("power"));
+    QCOMPARE(pending("c"), QStringLiteral("start"));
+    network.tick(chosen.roomEveryMs - NetworkSimulation::StepMs);
+    QCOMPARE(network.find(QStringLiteral("b"))->lifecycle(), Lifecycle::Running);
+    QCOMPARE(pending("c"), QStringLiteral("start"));
+    network.tick(NetworkSimulation::StepMs + PowerCycle::DeliveryMs + PowerCycle::StartingMs);
+    QCOMPARE(network.find(QStringLiteral("c"))->lifecycle(), Lifecycle::Running);
 }
 
 // A restarting server keeps its slot through the stop, so a waiting start cannot take it.
@@ -365,34 +433,69 @@ void tst_Simulation::figuresFollowTheProcess()
 // The registry keeps each server's power state; a phase in progress starts over.
 void tst_Simulation::stateSurvivesARestart()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    Database db(dir.filePath(QStringLiteral("network.sqlite")));
-    const PasswordHasher hasher(1000);
-    SchemaMigrator(db, DevServer::schema()).migrate({hasher, QStringLiteral("pw"), Origin});
-    GameServerStore store(db);
-
+    StoredDemo demo;
     {
-        NetworkSimulation network(store.load(), players(10), settings());
-        network.setPowerListener([&store](const QString &id, const PowerRecord &power) { store.savePower(id, power); });
-        QCOMPARE(network.request(QStringLiteral("frostmere"), PowerAction::Start), std::nullopt);
-        QCOMPARE(network.request(QStringLiteral("skyblock"), PowerAction::Create), std::nullopt);
-        QVERIFY(network.crash(QStringLiteral("lobby")));
-        network.tick(PowerCycle::DeliveryMs + 100);
-        QCOMPARE(network.find(QStringLiteral("frostmere"))->lifecycle(), Lifecycle::Starting);
+        const auto network = demo.run();
+        QCOMPARE(network->request(QStringLiteral("frostmere"), PowerAction::Start), std::nullopt);
+        QCOMPARE(network->request(QStringLiteral("skyblock"), PowerAction::Create), std::nullopt);
+        QVERIFY(network->crash(QStringLiteral("lobby")));
+        network->tick(PowerCycle::DeliveryMs + 100);
+        QCOMPARE(network->find(QStringLiteral("frostmere"))->lifecycle(), Lifecycle::Starting);
     }
 
-    NetworkSimulation restored(store.load(), players(10), settings());
+    const auto restoredNetwork = demo.run();
+    NetworkSimulation &restored = *restoredNetwork;
     const auto record = [&restored](const char *id) { return restored.find(QLatin1String(id))->power().record(); };
-    QCOMPARE(record("frostmere"), (PowerRecord{Lifecycle::Starting, true, {}}));
-    QCOMPARE(record("skyblock"), (PowerRecord{Lifecycle::Creating, false, {}}));
+    QCOMPARE(record("frostmere"), power(Lifecycle::Starting));
+    QCOMPARE(record("skyblock"), power(Lifecycle::Creating, false));
     QCOMPARE(record("lobby").lifecycle, Lifecycle::Failed);
     QVERIFY(!record("lobby").failure.isEmpty());
     restored.tick(PowerCycle::StartingMs - 100);
     QCOMPARE(record("frostmere").lifecycle, Lifecycle::Starting);
     restored.tick(100);
     QCOMPARE(record("frostmere").lifecycle, Lifecycle::Running);
-    QCOMPARE(record("skyblock"), (PowerRecord{Lifecycle::Stopped, true, {}}));
+    QCOMPARE(record("skyblock"), power(Lifecycle::Stopped));
+}
+
+// What was accepted goes on after a restart: a delivery in progress, a start in the queue,
+// and a restart that was stopping when the server went down still ends running.
+void tst_Simulation::acceptedActionsSurviveARestart()
+{
+    StoredDemo demo;
+    const auto pending = [](const NetworkSimulation &network, const char *id) {
+        return network.find(QLatin1String(id))->power().pendingAction();
+    };
+    const auto lifecycle = [](const NetworkSimulation &network, const char *id) {
+        return network.find(QLatin1String(id))->lifecycle();
+    };
+
+    {
+        // Four agent servers run in the demo: the start of a fifth fills it, a sixth waits.
+        auto network = demo.run();
+        QCOMPARE(network->request(QStringLiteral("thornvale-live"), PowerAction::Restart), std::nullopt);
+        QCOMPARE(network->request(QStringLiteral("frostmere"), PowerAction::Start), std::nullopt);
+        QCOMPARE(network->request(QStringLiteral("hetzner-test"), PowerAction::Start), std::nullopt);
+        QCOMPARE(pending(*network, "hetzner-test"), QStringLiteral("start"));
+    }
+    {
+        auto network = demo.run();
+        QCOMPARE(pending(*network, "thornvale-live"), QStringLiteral("power"));
+        QCOMPARE(pending(*network, "frostmere"), QStringLiteral("power"));
+        QCOMPARE(pending(*network, "hetzner-test"), QStringLiteral("start"));
+        network->tick(PowerCycle::DeliveryMs);
+        QCOMPARE(lifecycle(*network, "thornvale-live"), Lifecycle::Stopping);
+        QCOMPARE(lifecycle(*network, "frostmere"), Lifecycle::Starting);
+        QCOMPARE(pending(*network, "hetzner-test"), QStringLiteral("start"));
+    }
+    auto network = demo.run();
+    QCOMPARE(lifecycle(*network, "thornvale-live"), Lifecycle::Stopping);
+    network->tick(PowerCycle::StoppingMs + PowerCycle::StartingMs);
+    QCOMPARE(lifecycle(*network, "thornvale-live"), Lifecycle::Running);
+    QCOMPARE(lifecycle(*network, "frostmere"), Lifecycle::Running);
+    // The restart held its slot throughout, so the queued start still waits for room.
+    QCOMPARE(pending(*network, "hetzner-test"), QStringLiteral("start"));
+    network->tick(settings().roomEveryMs + PowerCycle::DeliveryMs + PowerCycle::StartingMs);
+    QCOMPARE(lifecycle(*network, "hetzner-test"), Lifecycle::Running);
 }
 
 // Everything the API shows comes out the same for the same seed, however time is ticked.

@@ -9,5 +9,6 @@ namespace devserver::SchemaSteps {
 Migration accountsAndSessions();       // 1
 Migration communityAndGameServers();   // 2
 Migration panelGrants();               // 3
+Migration pendingPower();              // 4
 
 } // namespace devserver::SchemaSteps

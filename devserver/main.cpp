@@ -124,12 +124,14 @@ int main(int argc, char *argv[])
     });
 
     DevServer server(*options);
-    if (!server.start()) {
+    const bool started = server.start();
+    // Only its hash is kept: printed now or never.
+    if (!server.generatedDemoPassword().isEmpty())
+        printLine(QStringLiteral("demo password for admin, moderator and player: %1").arg(server.generatedDemoPassword()));
+    if (!started) {
         logLine(QStringLiteral("keldrown-devserver: %1").arg(server.errorString()));
         return 1;
     }
-    if (!server.generatedDemoPassword().isEmpty())
-        printLine(QStringLiteral("demo password for admin, moderator and player: %1").arg(server.generatedDemoPassword()));
     printLine(QStringLiteral("keldrown-devserver listening on http://%1:%2")
                   .arg(options->address.toString(), QString::number(server.port())));
     return app.exec();

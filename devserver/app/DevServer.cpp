@@ -23,7 +23,11 @@
 #include "storage/migrations/SchemaSteps.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
+
+#include <algorithm>
 
 namespace devserver {
 
@@ -132,20 +136,16 @@ bool DevServer::start()
     m_port = listener->serverPort();
 
     const QDir dataDir(m_options.dataDir);
-    if (!dataDir.mkpath(QStringLiteral("."))) {
-        m_error = QStringLiteral("cannot create the data folder %1").arg(dataDir.absolutePath());
+    const QString databasePath = dataDir.filePath(DatabaseFileName);
+    if (!createPrivately(dataDir, databasePath))
         return false;
-    }
     try {
-        m_database = std::make_unique<Database>(dataDir.filePath(DatabaseFileName));
-        prepareDatabase();
+        m_database = std::make_unique<Database>(databasePath);
+        if (!prepareDatabase())
+            return false;
         m_services = std::make_unique<Services>(*m_database, m_hasher, m_options);
     } catch (const StorageError &error) {
         m_error = QString::fromStdString(error.what());
-        return false;
-    }
-    if (!m_options.busyServer.isEmpty() && !m_services->network.find(m_options.busyServer)) {
-        m_error = QStringLiteral("--busy-server: there is no game server %1").arg(m_options.busyServer);
         return false;
     }
 
@@ -158,7 +158,27 @@ QList<Router::Route> DevServer::routes() const
     return m_services ? m_services->router.routes() : QList<Router::Route>();
 }
 
-void DevServer::prepareDatabase()
+// Accounts, sessions and the demo password's hash are nobody else's business.
+bool DevServer::createPrivately(const QDir &dataDir, const QString &databasePath)
+{
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QString folderPath = dataDir.absolutePath();
+    const bool folder = dataDir.exists()
+        || (QDir().mkpath(QFileInfo(folderPath).absolutePath()) && QDir().mkdir(folderPath, ownerOnly | QFile::ExeOwner));
+    if (!folder) {
+        m_error = QStringLiteral("cannot create the data folder %1").arg(dataDir.absolutePath());
+        return false;
+    }
+    // SQLite gives its journal files the database file's permissions.
+    QFile database(databasePath);
+    if (!database.exists() && !database.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly)) {
+        m_error = QStringLiteral("cannot create %1: %2").arg(databasePath, database.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool DevServer::prepareDatabase()
 {
     Database::Transaction transaction(*m_database);
     SchemaMigrator migrator(*m_database, schema());
@@ -166,9 +186,20 @@ void DevServer::prepareDatabase()
     const bool generate = migrator.currentVersion() == 0 && m_options.demoPassword.isEmpty();
     const QString password = generate ? DemoPassword::generate() : m_options.demoPassword;
     migrator.migrate({m_hasher, password, QDateTime::currentDateTimeUtc()});
+    // Checked before the commit: a start that fails leaves a new database unseeded, so the
+    // next one makes and prints a password of its own.
+    const QList<GameServerConfig> servers = GameServerStore(*m_database).load();
+    const bool busyKnown = m_options.busyServer.isEmpty()
+        || std::any_of(servers.begin(), servers.end(),
+                       [this](const GameServerConfig &server) { return server.id == m_options.busyServer; });
+    if (!busyKnown) {
+        m_error = QStringLiteral("--busy-server: there is no game server %1").arg(m_options.busyServer);
+        return false;
+    }
     transaction.commit();
     if (generate)
         m_generatedDemoPassword = password;
+    return true;
 }
 
 } // namespace devserver

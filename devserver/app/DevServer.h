@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QDir;
+
 namespace devserver {
 
 class Database;
@@ -28,7 +30,8 @@ public:
     bool start();
 
     quint16 port() const { return m_port; }
-    // Set only when this start seeded a new database with a password it made up.
+    // Set only when this start seeded a new database with a password it made up; also
+    // when start() failed after that.
     QString generatedDemoPassword() const { return m_generatedDemoPassword; }
     QString errorString() const { return m_error; }
     // Every route the server answers, with its access; empty until started.
@@ -37,7 +40,8 @@ public:
 private:
     struct Services;
 
-    void prepareDatabase();
+    bool createPrivately(const QDir &dataDir, const QString &databasePath);
+    bool prepareDatabase();
 
     ServerOptions m_options;
     PasswordHasher m_hasher;

@@ -13,6 +13,8 @@ class tst_Lifecycle : public QObject
 private Q_SLOTS:
     void restartKeepsDataWithoutReseeding();
     void generatedPasswordIsPrintedOnce();
+    void failedFirstStartLosesNoPassword();
+    void dataIsReadableByTheOwnerOnly();
     void stopsCleanlyOnSignal_data();
     void stopsCleanlyOnSignal();
 };
@@ -81,6 +83,40 @@ void tst_Lifecycle::generatedPasswordIsPrintedOnce()
     const QString otherPassword = PasswordLine.match(other.standardOutput()).captured(1);
     QVERIFY(!otherPassword.isEmpty());
     QVERIFY(otherPassword != password);
+}
+
+// A start refused for a bad option leaves nothing seeded, so no password is made and lost.
+void tst_Lifecycle::failedFirstStartLosesNoPassword()
+{
+    DevServerProcess server;
+    server.setDemoPassword(QString());
+    server.setExtraArguments({QStringLiteral("--busy-server"), QStringLiteral("no-such-server")});
+    QVERIFY(!server.start());
+    QVERIFY2(server.standardError().contains(QStringLiteral("no-such-server")), qPrintable(server.standardError()));
+
+    server.setExtraArguments({});
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    const QRegularExpressionMatch printed = PasswordLine.match(server.standardOutput());
+    QVERIFY2(printed.hasMatch(), qPrintable(server.standardOutput()));
+    QVERIFY(!server.signIn(QStringLiteral("admin"), printed.captured(1)).isEmpty());
+}
+
+void tst_Lifecycle::dataIsReadableByTheOwnerOnly()
+{
+    DevServerProcess server;
+    const QString folder = server.dataDir() + QStringLiteral("/new/data");
+    server.setExtraArguments({QStringLiteral("--data"), folder});
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    QVERIFY(!server.signIn(QStringLiteral("admin")).isEmpty());
+
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    for (const QString &path : {folder, folder + QStringLiteral("/keldrown.sqlite"),
+                                folder + QStringLiteral("/keldrown.sqlite-wal")}) {
+        QVERIFY2(QFile::exists(path), qPrintable(path));
+        QVERIFY2(!(QFile::permissions(path) & others), qPrintable(path));
+        QVERIFY2(QFile::permissions(path) & QFile::ReadOwner, qPrintable(path));
+    }
 }
 
 void tst_Lifecycle::stopsCleanlyOnSignal_data()

@@ -69,6 +69,11 @@ bool RawHttp::waitForClose(int timeoutMs)
 
 bool RawHttp::receive(int timeoutMs)
 {
+    // An answer that arrived together with the server's close is still in the socket's buffer.
+    if (m_socket.bytesAvailable() > 0) {
+        m_received += m_socket.readAll();
+        return true;
+    }
     if (timeoutMs <= 0 || m_socket.state() != QAbstractSocket::ConnectedState || !m_socket.waitForReadyRead(timeoutMs))
         return false;
     m_received += m_socket.readAll();

@@ -14,6 +14,49 @@ QString whole(double value)
     return QString::number(value, 'f', 0);
 }
 
+// Position of the first occurrence of a format letter outside quoted text, or -1.
+qsizetype fieldIndex(const QString &format, QChar letter)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format.at(i) == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && format.at(i) == letter)
+            return i;
+    }
+    return -1;
+}
+
+// Locales wrap the zone as "(t)", "[t]", ", t" or "t "; cutting the letter alone leaves
+// that punctuation behind, so the wrapping goes with it.
+QString withoutZone(const QString &format)
+{
+    const qsizetype zone = fieldIndex(format, QLatin1Char('t'));
+    if (zone < 0)
+        return format;
+    const auto wraps = [](QChar c) { return c.isSpace() || QStringView(u",()[]").contains(c); };
+    qsizetype begin = zone;
+    qsizetype end = zone + 1;
+    while (end < format.size() && format.at(end) == QLatin1Char('t'))
+        ++end;
+    while (begin > 0 && wraps(format.at(begin - 1)))
+        --begin;
+    while (end < format.size() && wraps(format.at(end)))
+        ++end;
+    const bool between = begin > 0 && end < format.size();
+    return format.left(begin) + (between ? QStringLiteral(" ") : QString()) + format.mid(end);
+}
+
+QString timeOfDayFormat(const QLocale &locale)
+{
+    QString format = withoutZone(locale.timeFormat(QLocale::LongFormat));
+    // Some locale data keeps the day-period letter "B", which Qt does not know and would
+    // print as it stands; the AM/PM text is the nearest field Qt has.
+    for (qsizetype at = fieldIndex(format, QLatin1Char('B')); at >= 0; at = fieldIndex(format, QLatin1Char('B')))
+        format.replace(at, 1, QStringLiteral("AP"));
+    return format;
+}
+
 } // namespace
 
 QString integer(qint64 value, const QLocale &locale)
@@ -23,10 +66,7 @@ QString integer(qint64 value, const QLocale &locale)
 
 QString timeOfDay(const QDateTime &moment, const QLocale &locale)
 {
-    // The long format carries seconds; its time-zone part is not wanted here.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return locale.toString(moment.toLocalTime().time(), format.trimmed());
+    return locale.toString(moment.toLocalTime().time(), timeOfDayFormat(locale));
 }
 
 QString mebibytes(std::optional<double> bytes)

@@ -12,7 +12,8 @@ namespace LocaleFormat {
 
 QString integer(qint64 value, const QLocale &locale);
 
-// The local time of day in the locale's default time format, with seconds.
+// The local time of day in the locale's long time format without its time zone:
+// hours, minutes and seconds.
 QString timeOfDay(const QDateTime &moment, const QLocale &locale);
 
 // "—" for none; otherwise the rounded number of MiB, plain digits.

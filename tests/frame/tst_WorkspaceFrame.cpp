@@ -45,12 +45,17 @@ private Q_SLOTS:
         QVERIFY(labelWithText(frame, QStringLiteral("API connected")));
 
         auto *search = findByName<QLineEdit>(frame, QStringLiteral("Filter visible data..."));
+        auto *refresh = findByName<QPushButton>(frame, QStringLiteral("Refresh"));
+        QVERIFY(refresh->isVisible());
         QTest::mouseClick(findByName<NavButton>(frame, QStringLiteral("Players")), Qt::LeftButton);
         QTest::keyClicks(search, QStringLiteral("steve"));
         QTest::mouseClick(findByName<QToolButton>(frame, QStringLiteral("Open chat")), Qt::LeftButton);
         QVERIFY(!search->isVisible());
-        QVERIFY(!labelWithText(frame, QStringLiteral("Refresh")));
+        // The chat fills the page area: no title, description or "Refresh".
+        QVERIFY(!refresh->isVisible());
+        QVERIFY(!frame.findChild<QLabel *>(QStringLiteral("PageTitle"))->isVisible());
         QTest::mouseClick(findByName<QPushButton>(frame, QStringLiteral("News")), Qt::LeftButton);
+        QVERIFY(refresh->isVisible());
         QVERIFY(search->isVisible());
         QCOMPARE(search->text(), QStringLiteral("steve"));
         QVERIFY(labelWithText(frame, QStringLiteral("News")));

@@ -7,9 +7,11 @@
 #include "Theme.h"
 #include "Workspace.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,6 +130,14 @@ QWidget *Sidebar::accountMenu()
     connect(settings, &QPushButton::clicked, &m_workspace, &Workspace::openAccountSettings);
     connect(m_signOut, &QPushButton::clicked, &m_workspace, &Workspace::signOut);
     m_menu->hide();
+    m_closeMenu = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_closeMenu->setEnabled(false);
+    connect(m_closeMenu, &QShortcut::activated, this, [this] {
+        // Focus goes back to the account button rather than on to whatever follows the menu.
+        if (m_menu->isAncestorOf(QApplication::focusWidget()))
+            m_accountButton->setFocus(Qt::OtherFocusReason);
+        m_workspace.toggleAccountMenu();
+    });
     return m_menu;
 }
 
@@ -135,6 +145,7 @@ QWidget *Sidebar::accountButton()
 {
     // The account button shows its text through its own layout; its name is "Account".
     auto *button = styledButton(QString(), QStringLiteral("AccountButton"));
+    m_accountButton = button;
     button->setAccessibleName(tr("Account"));
     button->setMinimumHeight(48);
     auto *layout = new QHBoxLayout(button);
@@ -164,6 +175,7 @@ void Sidebar::render()
         button->setBadge(m_workspace.badge(button->page()));
     }
     m_menu->setVisible(m_workspace.isAccountMenuOpen());
+    m_closeMenu->setEnabled(m_workspace.isAccountMenuOpen());
     m_signOut->setEnabled(m_workspace.canSignOut());
 }
 

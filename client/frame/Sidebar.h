@@ -7,6 +7,7 @@
 class NavButton;
 class QLabel;
 class QPushButton;
+class QShortcut;
 class QVBoxLayout;
 class Workspace;
 
@@ -32,5 +33,7 @@ private:
     QList<NavButton *> m_buttons;
     QFrame *m_menu = nullptr;
     QPushButton *m_signOut = nullptr;
+    QPushButton *m_accountButton = nullptr;
+    QShortcut *m_closeMenu = nullptr;
     QLabel *m_avatar = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ButtonKeyboard.h"
 #include "ProgramIdentity.h"
 #include "SignInView.h"
 #include "StaffSession.h"
@@ -21,6 +22,7 @@ MainWindow::MainWindow(const WindowConfiguration &configuration, QWidget *parent
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    new ButtonKeyboard(this);
 }
 
 void MainWindow::showNothing()

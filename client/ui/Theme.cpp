@@ -17,6 +17,9 @@ QString hex(const QColor &colour)
 QString styleSheet()
 {
     // Widgets opt in by object name, so a style never leaks into a view that did not ask for it.
+    // Keyboard focus shows as a 2 px ring in one colour, unlike hover, in place of the style's
+    // own dotted rectangle; where the ring is wider than the normal border the padding gives
+    // the pixels back, so nothing moves.
     const QString signIn = QStringLiteral(R"(
 QWidget#SignInView { background: %1; color: %2; }
 QFrame#SignInCard { background: %3; border: 1px solid %4; border-radius: 16px; }
@@ -25,12 +28,13 @@ QFrame#SignInCard QLabel#SignInHeading { font-size: 26px; font-weight: 600; }
 QFrame#SignInCard QLabel#SignInSubtitle { color: %5; }
 QFrame#SignInCard QLabel#SignInError { color: %6; }
 QFrame#SignInCard QLineEdit { padding: 10px; background: #101722; color: %2; border: 1px solid %4; border-radius: 8px; }
-QFrame#SignInCard QLineEdit:focus { border-color: %7; }
+QFrame#SignInCard QLineEdit:focus { border-color: %8; }
 QPushButton#SignInButton { padding: 12px; background: %7; color: white; border: none; border-radius: 8px; }
 QPushButton#SignInButton:disabled { background: #2b4a73; color: #d5deea; }
+QPushButton#SignInButton:focus { border: 2px solid %8; padding: 10px; outline: none; }
 )")
         .arg(hex(SignInBackground), hex(SignInText), hex(SignInCard), hex(SignInCardBorder), hex(SignInMuted),
-             hex(SignInError), hex(SignInButton));
+             hex(SignInError), hex(SignInButton), hex(FocusRing));
 
     const QString workspace = QStringLiteral(R"(
 QWidget#WorkspaceFrame { background: %1; color: %2; }
@@ -69,7 +73,6 @@ QPushButton#MenuItem { background: transparent; border: none; color: %2; text-al
 QPushButton#MenuItem:hover { background: #262c37; }
 QPushButton#MenuItem:disabled { color: #5b6270; }
 QLineEdit#SearchField { background: %1; color: %2; border: 1px solid %7; border-radius: 6px; padding: 5px 6px; }
-QLineEdit#SearchField:focus { border-color: %10; }
 QToolButton#IconButton { background: transparent; border: 1px solid transparent; border-radius: 6px; padding: 5px; }
 QToolButton#SmallIconButton { background: transparent; border: none; border-radius: 5px; padding: 0; }
 QToolButton#SmallIconButton:hover { background: #262c37; }
@@ -87,7 +90,6 @@ QPushButton#ToggleButton { background: %6; color: %3; border: 1px solid %7; bord
 QPushButton#ToggleButton:checked { background: %9; color: %11; border-color: %10; }
 QPushButton#ServerCard { background: %6; border: 1px solid %7; border-radius: %8px; text-align: left; }
 QPushButton#ServerCard:hover { border-color: %10; background: #1c212a; }
-QPushButton#ServerCard:focus { border-color: %11; }
 QWidget#WorkspaceFrame QLabel#ServerName { font-size: 16px; font-weight: 600; }
 QWidget#WorkspaceFrame QLabel#Code { font-family: monospace; background: #12151b; border: 1px solid %7; border-radius: 4px; padding: 2px 6px; color: #c3cad6; }
 QFrame#StatusBadge { background: #232833; border: 1px solid #323946; border-radius: 9px; }
@@ -101,7 +103,6 @@ QWidget#WorkspaceFrame QLabel#StatusLine { color: #c9a26c; }
 QScrollArea#PlainScroll, QScrollArea#PlainScroll > QWidget > QWidget { background: transparent; }
 QAbstractScrollArea#ConsoleOutput { background: #0b0d11; color: #d5dae3; border: 1px solid %7; border-radius: 6px; selection-background-color: #2f4a72; selection-color: white; }
 QLineEdit#CommandInput { background: #0f1216; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 8px; font-family: monospace; }
-QLineEdit#CommandInput:focus { border-color: %10; }
 QLineEdit#CommandInput:disabled { color: #5b6270; }
 QWidget#WorkspaceFrame QCheckBox { color: %2; spacing: 6px; }
 QWidget#WorkspaceFrame QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
@@ -110,10 +111,18 @@ QWidget#WorkspaceFrame QScrollBar::handle:vertical:hover { background: #3b4250; 
 QWidget#WorkspaceFrame QScrollBar::add-line:vertical, QWidget#WorkspaceFrame QScrollBar::sub-line:vertical { height: 0; }
 QWidget#WorkspaceFrame QScrollBar::add-page:vertical, QWidget#WorkspaceFrame QScrollBar::sub-page:vertical { background: transparent; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
+QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QPushButton#ServerCard:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
+QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }
+QPushButton#ToggleButton:focus { border: 2px solid %16; padding: 4px 13px; outline: none; }
+QPushButton#MenuItem:focus { border: 2px solid %16; padding: 5px 6px; outline: none; }
+QPushButton#SidebarLink:focus { border: 2px solid %16; border-radius: 5px; padding: 6px 2px; outline: none; }
+QToolButton#IconButton:focus { border: 2px solid %16; padding: 4px; outline: none; }
+QLineEdit#SearchField:focus, QLineEdit#CommandInput:focus { border-color: %16; }
 )")
         .arg(hex(WindowBackground), hex(MainText), hex(Muted), hex(Chrome), hex(Separator), hex(Card),
              hex(CardBorder), QString::number(CardRadiusPx), hex(NavCurrentBackground))
-        .arg(hex(NavCurrentBorder), hex(NavCurrentText), hex(CountBadge), hex(Toast), hex(ToastBorder), hex(Connected));
+        .arg(hex(NavCurrentBorder), hex(NavCurrentText), hex(CountBadge), hex(Toast), hex(ToastBorder), hex(Connected))
+        .arg(hex(FocusRing));
     return signIn + workspace;
 }
 

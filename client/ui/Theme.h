@@ -36,6 +36,8 @@ inline const QColor Amber{0xc9, 0xa2, 0x6c};
 inline const QColor Toast{0x29, 0x31, 0x3d};
 inline const QColor ToastBorder{0x43, 0x51, 0x6a};
 inline const QColor Muted{0x8b, 0x93, 0xa3};
+// The keyboard focus ring, on every control of both screens.
+inline const QColor FocusRing{0x7f, 0xb2, 0xff};
 
 // Applies the base font size and the style sheet to the whole program.
 void apply(QApplication &app);

@@ -1,24 +1,55 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts keldrown-devserver on loopback and opens the client.
-# The server stops when the window closes. Arguments go to the server, e.g. --busy-server lobby.
+# Installs what is missing, builds the two programs, starts keldrown-devserver on loopback,
+# tells how to sign in and opens the client. The server stops when the window closes.
+# Arguments go to the server, e.g. --busy-server lobby.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc)"
+cmake --build --preset default -j "$(nproc)" --target keldrown keldrown-devserver
 
 port=8787 # the port of the default VELMORA_API_URL
 data="build/devserver-data"
+log="build/devserver.log"
 mkdir -p "$data"
-build/default/devserver/keldrown-devserver --port "$port" --data "$data" "$@" 2>>build/devserver.log &
+touch "$log"
+fresh=false
+[ -z "$(ls -A "$data")" ] && fresh=true
+build/default/devserver/keldrown-devserver --port "$port" --data "$data" "$@" >>"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 
 for _ in $(seq 1 100); do
   if curl -fsS "http://127.0.0.1:$port/api/v1/health" >/dev/null 2>&1; then break; fi
-  kill -0 "$server" 2>/dev/null || { echo "keldrown-devserver did not start; see build/devserver.log" >&2; exit 1; }
+  kill -0 "$server" 2>/dev/null || { echo "keldrown-devserver did not start; see $log" >&2; exit 1; }
   sleep 0.1
 done
+
+# The server prints a generated password only on the start that creates its data. A password
+# that was chosen is noted in the log the same way, so later starts can point at either.
+chosen=""
+[ -n "${KELDROWN_DEMO_PASSWORD:-}" ] && chosen="the value of KELDROWN_DEMO_PASSWORD"
+for arg in "$@"; do [[ "$arg" == --demo-password* ]] && chosen="the one given with --demo-password"; done
+password_line() {
+  local line
+  line=$(grep -n 'demo password for' "$log" | tail -n 1)
+  [ -n "$line" ] && echo "$line"
+}
+if [ "$fresh" = true ] && [ -n "$chosen" ]; then
+  echo "demo password for admin, moderator and player: $chosen on the first start with $data" >>"$log"
+fi
+echo
+echo "Sign in as admin (all rights), moderator (fewer rights) or player (not staff: refused)."
+if [ "$fresh" = true ] && [ -n "$chosen" ]; then
+  echo "The password of all three is $chosen."
+elif found=$(password_line); then
+  echo "The password of all three, set when $data was created ($log line ${found%%:*}):"
+  echo "  ${found#*:}"
+else
+  echo "The password of all three is the one chosen when $data was created (KELDROWN_DEMO_PASSWORD)."
+fi
+echo "To choose a new one: rm -r $data, then KELDROWN_DEMO_PASSWORD=... scripts/demo.sh"
+echo
 
 build/default/client/shell/keldrown

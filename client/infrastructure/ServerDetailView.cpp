@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int NarrowWindowPx = 850;
+constexpr int SpacingPx = 10;
 
 } // namespace
 
@@ -31,29 +32,39 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
     : QWidget(parent), m_detail(new ServerDetail(context, id, this)), m_error(new AlertLine),
       m_loading(new QLabel(tr("Loading server…"))), m_content(new QWidget)
 {
+    // At the default window size the console's command input and the power buttons must show
+    // without scrolling, under an output area 40 % of the window high: the head panel sits beside
+    // "All servers" instead of below it, and the panels above the console are kept low.
+    setObjectName(QStringLiteral("ServerDetail"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
+    layout->setSpacing(SpacingPx);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(SpacingPx);
     auto *back = styledButton(tr("All servers"), QStringLiteral("SecondaryButton"),
                               Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
     connect(back, &QPushButton::clicked, this, &ServerDetailView::allServers);
-    layout->addWidget(back, 0, Qt::AlignLeft);
+    top->addWidget(back, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_head = headPanel();
+    top->addWidget(m_head, 1);
+    layout->addLayout(top);
     layout->addWidget(m_error);
     m_loading->setObjectName(QStringLiteral("MutedText"));
     layout->addWidget(m_loading);
 
     m_contentLayout = new QVBoxLayout(m_content);
     m_contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_contentLayout->setSpacing(12);
-    m_contentLayout->addWidget(headPanel());
+    m_contentLayout->setSpacing(SpacingPx);
     auto *tiles = new QWidget;
     m_tiles = new CardGridLayout(tiles);
-    m_tiles->setSpacing(12);
+    m_tiles->setSpacing(SpacingPx);
     m_tileWidgets = std::make_unique<KeyedWidgetList<ServerDetail::Row, MetricTile>>(
         m_tiles, KeyedWidgetList<ServerDetail::Row, MetricTile>::Hooks{
                      [](const ServerDetail::Row &tile) { return tile.label; },
                      [](const ServerDetail::Row &tile) {
                          auto *widget = new MetricTile(tile.label, QString());
+                         widget->setPadding(16, 8);
+                         widget->body()->setSpacing(2);
                          widget->setValue(tile.value, QString());
                          return widget;
                      },
@@ -74,9 +85,10 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
 QWidget *ServerDetailView::headPanel()
 {
     auto *panel = new Card;
+    panel->setPadding(16, 8);
     auto *row = new QHBoxLayout;
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
+    titles->setSpacing(1);
     m_kind = new QLabel;
     m_kind->setObjectName(QStringLiteral("SmallMuted"));
     m_name = new QLabel;
@@ -87,8 +99,12 @@ QWidget *ServerDetailView::headPanel()
     for (QLabel *label : {m_kind, m_name, m_address})
         label->setTextFormat(Qt::PlainText);
     titles->addWidget(m_kind);
-    titles->addWidget(m_name);
-    titles->addWidget(m_address, 0, Qt::AlignLeft);
+    auto *nameRow = new QHBoxLayout;
+    nameRow->setSpacing(12);
+    nameRow->addWidget(m_name);
+    nameRow->addWidget(m_address, 0, Qt::AlignVCenter);
+    nameRow->addStretch();
+    titles->addLayout(nameRow);
     row->addLayout(titles, 1);
     m_badge = new StatusBadge;
     row->addWidget(m_badge, 0, Qt::AlignTop);
@@ -140,8 +156,14 @@ QWidget *ServerDetailView::buildMainArea()
     QBoxLayout *columns = m_columns;
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(12);
-    columns->addWidget(new ServerConsolePanel(*m_detail), 2);
-    columns->addWidget(new InstancePanel(*m_detail), 1);
+    auto *console = new ServerConsolePanel(*m_detail);
+    auto *instance = new InstancePanel(*m_detail);
+    for (Card *panel : std::initializer_list<Card *>{console, instance}) {
+        panel->setPadding(14, 10);
+        panel->body()->setSpacing(8);
+    }
+    columns->addWidget(console, 2);
+    columns->addWidget(instance, 1);
     return area;
 }
 
@@ -150,6 +172,7 @@ void ServerDetailView::render()
     m_error->setMessage(m_detail->errorText());
     m_loading->setVisible(m_detail->isLoading());
     const bool shown = m_detail->showsRecord();
+    m_head->setVisible(shown);
     m_content->setVisible(shown);
     if (!shown) {
         // A poll error removes the panels; they start afresh when the record returns.

@@ -44,6 +44,7 @@ private:
     AlertLine *m_error;
     QLabel *m_loading;
     QWidget *m_content;
+    QWidget *m_head = nullptr;
     QLabel *m_kind = nullptr;
     QLabel *m_name = nullptr;
     QLabel *m_address = nullptr;

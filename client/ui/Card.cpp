@@ -7,7 +7,7 @@
 Card::Card(const QString &heading, QWidget *parent) : QFrame(parent), m_body(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("Card"));
-    m_body->setContentsMargins(18, 16, 18, 16);
+    setPadding(18, 16);
     m_body->setSpacing(10);
     if (!heading.isEmpty()) {
         m_headingRow = new QHBoxLayout;
@@ -17,6 +17,11 @@ Card::Card(const QString &heading, QWidget *parent) : QFrame(parent), m_body(new
         m_headingRow->addStretch();
         m_body->addLayout(m_headingRow);
     }
+}
+
+void Card::setPadding(int horizontal, int vertical)
+{
+    m_body->setContentsMargins(horizontal, vertical, horizontal, vertical);
 }
 
 void Card::addHeadingWidget(QWidget *widget)

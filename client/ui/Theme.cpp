@@ -49,6 +49,7 @@ QWidget#WorkspaceFrame QLabel#VersionLine { color: #6c7482; font-size: 11px; pad
 QWidget#WorkspaceFrame QLabel#PageTitle { font-size: 20px; font-weight: 600; }
 QWidget#WorkspaceFrame QLabel#CardHeading { font-size: 14px; font-weight: 600; }
 QWidget#WorkspaceFrame QLabel#MetricValue { font-size: 28px; font-weight: 600; }
+QWidget#ServerDetail QLabel#MetricValue { font-size: 22px; }
 QFrame#Sidebar { background: %4; border-right: 1px solid %5; }
 QFrame#HeaderBar { background: %4; border-bottom: 1px solid %5; }
 QFrame#Footer { background: %4; border-top: 1px solid %5; }

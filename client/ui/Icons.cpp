@@ -40,10 +40,19 @@ QPixmap pixmap(const QString &name, int sizePx, const QColor &colour, qreal devi
 
 QIcon icon(const QString &name, const QColor &colour)
 {
-    QIcon result;
-    for (int size : {14, 16, 18, 20, 24, 32, 48})
-        result.addPixmap(pixmap(name, size, colour));
-    return result;
+    // One icon per name and colour for the whole run: the icon engine and the styles cache
+    // what they draw under the pixmaps' keys, so fresh pixmaps for every new page would
+    // leave a trail of cache entries behind each visit.
+    static QHash<QString, QIcon> made;
+    const QString key = name + QLatin1Char('|') + colour.name(QColor::HexArgb);
+    auto it = made.find(key);
+    if (it == made.end()) {
+        QIcon result;
+        for (int size : {14, 16, 18, 20, 24, 32, 48})
+            result.addPixmap(pixmap(name, size, colour));
+        it = made.insert(key, result);
+    }
+    return it.value();
 }
 
 QPixmap brand()

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPalette>
 
 namespace Theme {
 
@@ -101,16 +102,21 @@ QWidget#WorkspaceFrame QLabel#StatusText { font-size: 11px; font-weight: 600; co
 QWidget#WorkspaceFrame QLabel#StatusText[online="true"] { color: #7fdcaa; }
 QWidget#WorkspaceFrame QLabel#AlertLine { color: #ff9b9b; background: #2a1719; border: 1px solid #4d2a2e; border-radius: 6px; padding: 8px 10px; }
 QWidget#WorkspaceFrame QLabel#StatusLine { color: #c9a26c; }
-QScrollArea#PlainScroll, QScrollArea#PlainScroll > QWidget > QWidget { background: transparent; }
+QScrollArea#PlainScroll { background: transparent; }
 QAbstractScrollArea#ConsoleOutput { background: #0b0d11; color: #d5dae3; border: 1px solid %7; border-radius: 6px; selection-background-color: #2f4a72; selection-color: white; }
 QLineEdit#CommandInput { background: #0f1216; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 8px; font-family: monospace; }
 QLineEdit#CommandInput:disabled { color: #5b6270; }
 QWidget#WorkspaceFrame QCheckBox { color: %2; spacing: 6px; }
+/* Scroll bars are drawn by these rules alone, in both directions: the base style caches the parts
+   it draws under keys of each widget's palette, and would keep entries for every page visited. */
 QWidget#WorkspaceFrame QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
-QWidget#WorkspaceFrame QScrollBar::handle:vertical { background: #2f3541; border-radius: 3px; min-height: 28px; }
-QWidget#WorkspaceFrame QScrollBar::handle:vertical:hover { background: #3b4250; }
-QWidget#WorkspaceFrame QScrollBar::add-line:vertical, QWidget#WorkspaceFrame QScrollBar::sub-line:vertical { height: 0; }
-QWidget#WorkspaceFrame QScrollBar::add-page:vertical, QWidget#WorkspaceFrame QScrollBar::sub-page:vertical { background: transparent; }
+QWidget#WorkspaceFrame QScrollBar:horizontal { background: transparent; height: 10px; margin: 2px; }
+QWidget#WorkspaceFrame QScrollBar::handle { background: #2f3541; border-radius: 3px; }
+QWidget#WorkspaceFrame QScrollBar::handle:vertical { min-height: 28px; }
+QWidget#WorkspaceFrame QScrollBar::handle:horizontal { min-width: 28px; }
+QWidget#WorkspaceFrame QScrollBar::handle:hover { background: #3b4250; }
+QWidget#WorkspaceFrame QScrollBar::add-line, QWidget#WorkspaceFrame QScrollBar::sub-line { width: 0; height: 0; border: none; }
+QWidget#WorkspaceFrame QScrollBar::add-page, QWidget#WorkspaceFrame QScrollBar::sub-page { background: transparent; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QPushButton#ServerCard:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
 QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }
@@ -132,6 +138,13 @@ void apply(QApplication &app)
     QFont font = app.font();
     font.setPixelSize(BaseTextPx);
     app.setFont(font);
+    // Widgets that fill their own background (a scroll area's content) take the page colour from
+    // the palette rather than from a style rule: a rule for the content of a styled scroll area
+    // kept heap behind on every page visit.
+    QPalette palette = app.palette();
+    palette.setColor(QPalette::Window, WindowBackground);
+    palette.setColor(QPalette::WindowText, MainText);
+    app.setPalette(palette);
     app.setStyleSheet(styleSheet());
 }
 

@@ -39,7 +39,7 @@ inline const QColor Muted{0x8b, 0x93, 0xa3};
 // The keyboard focus ring, on every control of both screens.
 inline const QColor FocusRing{0x7f, 0xb2, 0xff};
 
-// Applies the base font size and the style sheet to the whole program.
+// Applies the base font size, the window colours and the style sheet to the whole program.
 void apply(QApplication &app);
 QString styleSheet();
 

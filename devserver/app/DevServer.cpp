@@ -6,6 +6,7 @@
 #include "api/GameConsoleApi.h"
 #include "api/GameServerApi.h"
 #include "api/HealthApi.h"
+#include "api/PlayerApi.h"
 #include "api/StaffApi.h"
 #include "auth/Authenticator.h"
 #include "http/ApiServer.h"
@@ -17,6 +18,7 @@
 #include "storage/GameServerStore.h"
 #include "storage/OverviewStore.h"
 #include "storage/PanelAccessStore.h"
+#include "storage/PlayerAccountStore.h"
 #include "storage/PlayerStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
@@ -64,6 +66,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::communityAndGameServers(),
         SchemaSteps::panelGrants(),
         SchemaSteps::pendingPower(),
+        SchemaSteps::playerAccounts(),
     };
     return steps;
 }
@@ -85,6 +88,8 @@ struct DevServer::Services
         , game(network, panel)
         , console(network, panel)
         , health(database)
+        , playerAccounts(database)
+        , players(playerAccounts, network)
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
         , server(dispatcher, transportLimits(options))
@@ -94,6 +99,8 @@ struct DevServer::Services
         game.addRoutes(router);
         console.addRoutes(router);
         health.addRoutes(router);
+        players.addRoutes(router);
+        players.enforceStored();
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
         });
@@ -112,6 +119,8 @@ struct DevServer::Services
     GameServerApi game;
     GameConsoleApi console;
     HealthApi health;
+    PlayerAccountStore playerAccounts;
+    PlayerApi players;
     Router router;
     RequestDispatcher dispatcher;
     ApiServer server;

@@ -64,7 +64,14 @@ void ConsoleNarrator::left(SimulatedServer &server, const PlayerIdentity &player
     server.console().write(ConsoleScript::left(player, serverClosed, now));
 }
 
-void ConsoleNarrator::step(SimulatedServer &server, qint64 stepMs, const QDateTime &now)
+void ConsoleNarrator::banned(SimulatedServer &server, const PlayerIdentity &player, const QString &reason,
+                             const QDateTime &now)
+{
+    server.console().write(ConsoleScript::banned(player, reason, now));
+}
+
+void ConsoleNarrator::step(SimulatedServer &server, const QList<PlayerIdentity> &speakers, qint64 stepMs,
+                           const QDateTime &now)
 {
     if (!server.console().stream())
         return;
@@ -80,9 +87,9 @@ void ConsoleNarrator::step(SimulatedServer &server, qint64 stepMs, const QDateTi
     QStringList lines;
     if (busy) {
         while (lines.size() < BusyLinesPerSecond * stepMs / 1000)
-            lines.append(ConsoleScript::chatter(server.roster().players(), now, m_random));
+            lines.append(ConsoleScript::chatter(speakers, now, m_random));
     } else if (m_random.generateDouble() * double(MeanChatterMs) < double(stepMs)) {
-        lines = ConsoleScript::chatter(server.roster().players(), now, m_random);
+        lines = ConsoleScript::chatter(speakers, now, m_random);
     }
     server.console().write(lines);
 }

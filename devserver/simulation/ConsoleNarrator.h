@@ -23,7 +23,9 @@ public:
     void entered(SimulatedServer &server, Lifecycle lifecycle, const QDateTime &now);
     void joined(SimulatedServer &server, const PlayerIdentity &player, const QDateTime &now);
     void left(SimulatedServer &server, const PlayerIdentity &player, bool serverClosed, const QDateTime &now);
-    void step(SimulatedServer &server, qint64 stepMs, const QDateTime &now);
+    void banned(SimulatedServer &server, const PlayerIdentity &player, const QString &reason, const QDateTime &now);
+    // speakers: who on the server may chat now.
+    void step(SimulatedServer &server, const QList<PlayerIdentity> &speakers, qint64 stepMs, const QDateTime &now);
 
 private:
     void open(SimulatedServer &server, const QDateTime &now);

@@ -108,13 +108,28 @@ QStringList joined(const PlayerIdentity &player, const QDateTime &time, QRandomG
     };
 }
 
-QStringList left(const PlayerIdentity &player, bool serverClosed, const QDateTime &time)
+namespace {
+
+QStringList disconnected(const PlayerIdentity &player, const QString &cause, const QDateTime &time)
 {
     return {
-        info(time, QStringLiteral("%1 lost connection: %2")
-                       .arg(player.name, serverClosed ? QStringLiteral("Server closed") : QStringLiteral("Disconnected"))),
+        info(time, QStringLiteral("%1 lost connection: %2").arg(player.name, cause)),
         info(time, QStringLiteral("%1 left the game").arg(player.name)),
     };
+}
+
+} // namespace
+
+QStringList left(const PlayerIdentity &player, bool serverClosed, const QDateTime &time)
+{
+    return disconnected(player, serverClosed ? QStringLiteral("Server closed") : QStringLiteral("Disconnected"), time);
+}
+
+QStringList banned(const PlayerIdentity &player, const QString &reason, const QDateTime &time)
+{
+    QStringList lines{info(time, QStringLiteral("Banned %1: %2").arg(player.name, reason))};
+    lines += disconnected(player, QStringLiteral("You are banned from this server."), time);
+    return lines;
 }
 
 QStringList chatter(const QList<PlayerIdentity> &online, const QDateTime &time, QRandomGenerator &random)

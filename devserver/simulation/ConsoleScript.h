@@ -24,6 +24,8 @@ QStringList stop(const QDateTime &time);
 QStringList crash(const QString &reason, const QDateTime &time);
 QStringList joined(const PlayerIdentity &player, const QDateTime &time, QRandomGenerator &random);
 QStringList left(const PlayerIdentity &player, bool serverClosed, const QDateTime &time);
+// A ban takes effect: the player is thrown out.
+QStringList banned(const PlayerIdentity &player, const QString &reason, const QDateTime &time);
 // Whatever a running server says now and then: chat, warnings, saves, an error with its trace.
 QStringList chatter(const QList<PlayerIdentity> &online, const QDateTime &time, QRandomGenerator &random);
 

@@ -203,7 +203,7 @@ void NetworkSimulation::stepServer(SimulatedServer &server)
     }
     server.figures().step(server.lifecycle(), server.roster().size(), StepMs, m_random);
     if (server.managed())
-        m_narrator.step(server, StepMs, now());
+        m_narrator.step(server, speakers(server), StepMs, now());
     if (server.sendsHeartbeats() && m_elapsedMs % HeartbeatIntervalMs == 0)
         server.recordHeartbeat(now());
     server.updateState(now());
@@ -249,7 +249,10 @@ void NetworkSimulation::changeRoster(SimulatedServer &server)
     const qsizetype count = server.roster().size();
     const bool join = count == 0 || (count < config.maxPlayers && m_random.bounded(100) < (count < usual ? 65 : 35));
     if (join) {
-        if (const std::optional<PlayerIdentity> player = m_pool.take(m_random)) {
+        const std::optional<PlayerIdentity> player = m_pool.take(m_random);
+        if (player && m_sanctions.holds(Sanctions::Kind::Ban, player->uuid, now())) {
+            m_pool.release(*player);   // turned away at the door
+        } else if (player) {
             server.roster().join(*player, now());
             m_narrator.joined(server, *player, now());
         }
@@ -299,6 +302,39 @@ void NetworkSimulation::reportPower(const SimulatedServer &server, const PowerRe
 {
     if (m_powerListener && server.power().record() != before)
         m_powerListener(server.id(), server.power().record());
+}
+
+void NetworkSimulation::impose(Sanctions::Kind kind, const QString &uuid, const std::optional<QDateTime> &until,
+                               const QString &reason)
+{
+    m_sanctions.impose(kind, uuid, until);
+    if (kind != Sanctions::Kind::Ban || !m_sanctions.holds(kind, uuid, now()))
+        return;
+    for (const auto &server : m_servers) {
+        for (const PlayerIdentity &online : server->roster().players()) {
+            if (online.uuid != uuid)
+                continue;
+            const PlayerIdentity player = *server->roster().leave(online.name, now());
+            m_pool.release(player);
+            m_narrator.banned(*server, player, reason, now());
+            break;
+        }
+    }
+}
+
+void NetworkSimulation::lift(Sanctions::Kind kind, const QString &uuid)
+{
+    m_sanctions.lift(kind, uuid);
+}
+
+QList<PlayerIdentity> NetworkSimulation::speakers(const SimulatedServer &server) const
+{
+    QList<PlayerIdentity> result;
+    for (const PlayerIdentity &player : server.roster().players()) {
+        if (!m_sanctions.holds(Sanctions::Kind::Mute, player.uuid, now()))
+            result.append(player);
+    }
+    return result;
 }
 
 bool NetworkSimulation::chance(qint64 meanIntervalMs)

@@ -3,6 +3,7 @@
 #include "ConsoleCommands.h"
 #include "ConsoleNarrator.h"
 #include "PlayerPool.h"
+#include "Sanctions.h"
 #include "SimulatedServer.h"
 #include "SimulationSettings.h"
 
@@ -53,6 +54,12 @@ public:
     std::optional<QString> submitCommand(const QString &serverId, const QString &text);
     std::optional<CommandStatus> commandStatus(const QString &serverId, const QString &commandId) const;
 
+    // A ban throws the player off whatever server they are on and keeps them out until it
+    // ends; a mute silences their chat. until: nothing for a permanent one.
+    void impose(Sanctions::Kind kind, const QString &uuid, const std::optional<QDateTime> &until,
+                const QString &reason);
+    void lift(Sanctions::Kind kind, const QString &uuid);
+
 private:
     SimulatedServer *findMutable(const QString &id) const;
     void begin(SimulatedServer &server);
@@ -68,10 +75,12 @@ private:
     void admitQueued();
     void reportPower(const SimulatedServer &server, const PowerRecord &before) const;
     bool chance(qint64 meanIntervalMs);
+    QList<PlayerIdentity> speakers(const SimulatedServer &server) const;
 
     SimulationSettings m_settings;
     QRandomGenerator m_random;
     PlayerPool m_pool;
+    Sanctions m_sanctions;
     ConsoleNarrator m_narrator;
     ConsoleCommands m_commands;
     std::vector<std::unique_ptr<SimulatedServer>> m_servers;

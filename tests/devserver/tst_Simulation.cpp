@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -97,6 +98,8 @@ private Q_SLOTS:
     void stateSurvivesARestart();
     void acceptedActionsSurviveARestart();
     void sameSeedSameNetwork();
+    void banKicksAndKeepsOut();
+    void muteSilencesChat();
 };
 
 void tst_Simulation::powerActionsTakeTheirTime_data()
@@ -524,6 +527,58 @@ void tst_Simulation::sameSeedSameNetwork()
     QCOMPARE(run(11, 1000), first);
     QCOMPARE(run(11, 250), first);
     QVERIFY(run(12, 1000) != first);
+}
+
+// Whoever is online on a server, by UUID.
+QSet<QString> onlineUuids(const NetworkSimulation &network)
+{
+    QSet<QString> online;
+    for (const SimulatedServer *server : network.servers()) {
+        for (const PlayerIdentity &player : server->roster().players())
+            online.insert(player.uuid);
+    }
+    return online;
+}
+
+void tst_Simulation::banKicksAndKeepsOut()
+{
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running, 6)}, players(8), settings());
+    const PlayerIdentity target = network.find(QStringLiteral("a"))->roster().players().constFirst();
+
+    network.impose(Sanctions::Kind::Ban, target.uuid, network.now().addSecs(3600), QStringLiteral("X-ray"));
+    const SimulatedServer &a = *network.find(QStringLiteral("a"));
+    QVERIFY(!onlineUuids(network).contains(target.uuid));
+    QCOMPARE(a.roster().events().constLast().playerName, target.name);
+    QVERIFY(!a.roster().events().constLast().joined);
+    QVERIFY(a.console().recentLines().join(QLatin1Char('\n')).contains(QStringLiteral("Banned %1: X-ray").arg(target.name)));
+
+    // Eight players come and go for the ban's hour; the banned one never gets back in.
+    for (int minute = 0; minute < 59; ++minute) {
+        network.tick(60000);
+        QVERIFY(!onlineUuids(network).contains(target.uuid));
+    }
+    // Once it ends, or when it is lifted, the player may join again.
+    network.lift(Sanctions::Kind::Ban, target.uuid);
+    bool back = false;
+    for (int minute = 0; minute < 240 && !back; ++minute) {
+        network.tick(60000);
+        back = onlineUuids(network).contains(target.uuid);
+    }
+    QVERIFY(back);
+}
+
+void tst_Simulation::muteSilencesChat()
+{
+    NetworkSimulation network({agent(QStringLiteral("a"), Lifecycle::Running, 3)}, players(3), settings());
+    for (const PlayerIdentity &player : network.find(QStringLiteral("a"))->roster().players())
+        network.impose(Sanctions::Kind::Mute, player.uuid, std::nullopt, QString());
+    const SimulatedServer &a = *network.find(QStringLiteral("a"));
+    const QRegularExpression chat(QStringLiteral("\\]: <Player\\d+> "));
+    const qsizetype before = a.console().stream()->tail(INT_MAX).output.size();
+    network.tick(10 * 60000);
+    const QString said = QString::fromUtf8(a.console().stream()->tail(INT_MAX).output).mid(before);
+    QVERIFY(!said.isEmpty());
+    QVERIFY2(!said.contains(chat), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(tst_Simulation)

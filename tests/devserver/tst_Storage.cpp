@@ -76,7 +76,11 @@ int tst_Storage::recordedSteps() const
 
 int tst_Storage::migrate(SchemaMigrator &migrator, const QString &password)
 {
-    return migrator.migrate({m_hasher, password, QDateTime::currentDateTimeUtc()});
+    // In one transaction, as the server does: it also keeps the demo data's many rows quick.
+    Database::Transaction transaction(*m_db);
+    const int before = migrator.migrate({m_hasher, password, QDateTime::currentDateTimeUtc()});
+    transaction.commit();
+    return before;
 }
 
 int tst_Storage::rows(const QString &table) const
@@ -120,10 +124,7 @@ void tst_Storage::failingStepLeavesTheSchemaAsItWas()
     SchemaMigrator migrator(*m_db, {createTable(1, QStringLiteral("first")),
                                     {2, {QStringLiteral("CREATE TABLE second (id INTEGER)"),
                                          QStringLiteral("CREATE TABLE broken (")}}});
-    {
-        Database::Transaction transaction(*m_db);
-        QVERIFY_THROWS_EXCEPTION(StorageError, migrate(migrator));
-    }
+    QVERIFY_THROWS_EXCEPTION(StorageError, migrate(migrator));
     QCOMPARE(migrator.currentVersion(), 0);
     QVERIFY(!tableExists(QStringLiteral("first")));
     QVERIFY(!tableExists(QStringLiteral("second")));
@@ -178,6 +179,8 @@ void tst_Storage::olderDatabaseGainsNewerDemoData()
     QCOMPARE(counts.openTickets, 3);
     QCOMPARE(counts.unresolvedReports, 2);
     QCOMPARE(counts.registeredPlayers, 320);
+    QCOMPARE(rows(QStringLiteral("player_accounts")), 3200);
+    QCOMPARE(rows(QStringLiteral("moderation_grants")), 2);
 
     const QList<GameServerConfig> servers = GameServerStore(*m_db).load();
     QStringList mains;

@@ -10,5 +10,6 @@ Migration accountsAndSessions();       // 1
 Migration communityAndGameServers();   // 2
 Migration panelGrants();               // 3
 Migration pendingPower();              // 4
+Migration playerAccounts();            // 5
 
 } // namespace devserver::SchemaSteps

@@ -5,6 +5,7 @@
 #include "Icons.h"
 #include "InfrastructureView.h"
 #include "LiveStatus.h"
+#include "PlayersView.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
 #include "StyledButton.h"
@@ -196,6 +197,11 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
                                             page == PageId::Logs ? QStringLiteral("logs") : QStringLiteral("servers"),
                                             status.gameServer());
         connect(&status, &LiveStatus::changed, view, [view, &status] { view->setServer(status.gameServer()); });
+        return view;
+    }
+    if (page == PageId::Players) {
+        auto *view = new PlayersView(m_workspace->context(), m_workspace->searchText());
+        connect(m_workspace, &Workspace::changed, view, [this, view] { view->setQuery(m_workspace->searchText()); });
         return view;
     }
     // Pages whose views are not part of the program yet show an empty area.

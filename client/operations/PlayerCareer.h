@@ -30,6 +30,7 @@ public:
     void setTab(Tab tab);
     QList<Tile> tiles() const;
     bool hasStatistics() const { return m_metrics.has_value(); }
+    bool hasLoaded() const { return m_load->hasLoaded(); }
 
 Q_SIGNALS:
     void changed();

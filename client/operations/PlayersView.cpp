@@ -119,8 +119,9 @@ QWidget *PlayersView::buildList()
 
     m_rows = new PlayerRowModel({[](const PlayersPage::Row &row) { return row.id; },
                                  [](const PlayersPage::Row &row) {
-                                     return QStringList{row.name, row.rank, row.staffRole, row.access, row.registered}
-                                         .join(QStringLiteral(", "));
+                                     QStringList cells{row.name, row.rank, row.staffRole, row.access, row.registered};
+                                     cells.removeAll(QString());
+                                     return cells.join(QStringLiteral(", "));
                                  }},
                                 this);
     m_table = new QListView;

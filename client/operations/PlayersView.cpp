@@ -225,8 +225,9 @@ QWidget *PlayersView::buildProfile()
         itemsLayout->setSpacing(8);
         list->addWidget(items);
         list->addStretch();
-        m_recordLists.append(new KeyedWidgetList<PlayersPage::RecordLine, QLabel>(
-            itemsLayout, {[](const PlayersPage::RecordLine &line) { return line.key; },
+        using RecordList = KeyedWidgetList<PlayersPage::RecordLine, QLabel>;
+        m_recordLists.push_back(std::make_unique<RecordList>(
+            itemsLayout, RecordList::Hooks{[](const PlayersPage::RecordLine &line) { return line.key; },
                           [](const PlayersPage::RecordLine &line) {
                               QLabel *label = recordLabel();
                               showRecord(label, line);

@@ -7,6 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <vector>
+
 class AlertLine;
 class OverlayPanel;
 class PlayerCareerPanel;
@@ -62,7 +65,8 @@ private:
     QString m_careerFor;
     QPointer<PunishmentManager> m_manager;
     QString m_managerFor;
-    QList<KeyedWidgetList<PlayersPage::RecordLine, QLabel> *> m_recordLists;
+    // Notes, then the audit history.
+    std::vector<std::unique_ptr<KeyedWidgetList<PlayersPage::RecordLine, QLabel>>> m_recordLists;
     // Action dialog
     OverlayPanel *m_dialog;
     QLabel *m_dialogHeading;

@@ -7,6 +7,9 @@
 #include "api/GameServerApi.h"
 #include "api/HealthApi.h"
 #include "api/PlayerApi.h"
+#include "api/NewsApi.h"
+#include "api/NoticeApi.h"
+#include "api/ReleaseApi.h"
 #include "api/StaffApi.h"
 #include "auth/Authenticator.h"
 #include "http/ApiServer.h"
@@ -16,10 +19,13 @@
 #include "storage/AccountStore.h"
 #include "storage/Database.h"
 #include "storage/GameServerStore.h"
+#include "storage/NewsStore.h"
+#include "storage/NoticeStore.h"
 #include "storage/OverviewStore.h"
 #include "storage/PanelAccessStore.h"
 #include "storage/PlayerAccountStore.h"
 #include "storage/PlayerStore.h"
+#include "storage/ReleaseStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
 #include "storage/migrations/SchemaSteps.h"
@@ -67,6 +73,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::panelGrants(),
         SchemaSteps::pendingPower(),
         SchemaSteps::playerAccounts(),
+        SchemaSteps::newsAndReleases(),
     };
     return steps;
 }
@@ -90,6 +97,12 @@ struct DevServer::Services
         , health(database)
         , playerAccounts(database)
         , players(playerAccounts, network)
+        , newsStore(database)
+        , noticeStore(database)
+        , releaseStore(database)
+        , news(newsStore, [this] { return network.now(); })
+        , notices(noticeStore)
+        , releases(releaseStore, newsStore, noticeStore, [this] { return network.now(); })
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
         , server(dispatcher, transportLimits(options))
@@ -101,6 +114,9 @@ struct DevServer::Services
         health.addRoutes(router);
         players.addRoutes(router);
         players.enforceStored();
+        news.addRoutes(router);
+        notices.addRoutes(router);
+        releases.addRoutes(router);
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
         });
@@ -121,6 +137,12 @@ struct DevServer::Services
     HealthApi health;
     PlayerAccountStore playerAccounts;
     PlayerApi players;
+    NewsStore newsStore;
+    NoticeStore noticeStore;
+    ReleaseStore releaseStore;
+    NewsApi news;
+    NoticeApi notices;
+    ReleaseApi releases;
     Router router;
     RequestDispatcher dispatcher;
     ApiServer server;

@@ -35,7 +35,10 @@ private:
 namespace {
 
 const QStringList OpenRoutes{"GET /api/v1/health", "POST /api/v1/auth/login"};
-const QStringList AnyAccountRoutes{"GET /api/v1/auth/me", "GET /api/v1/auth/permissions", "POST /api/v1/auth/logout"};
+// Players read the news and their own notices.
+const QStringList AnyAccountRoutes{"GET /api/v1/auth/me", "GET /api/v1/auth/permissions", "POST /api/v1/auth/logout",
+                                   "GET /api/v1/news", "GET /api/v1/news/<id>/image", "GET /api/v1/communication",
+                                   "POST /api/v1/communication"};
 
 QString name(const Router::Route &route)
 {

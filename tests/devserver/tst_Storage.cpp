@@ -189,6 +189,8 @@ void tst_Storage::olderDatabaseGainsNewerDemoData()
             mains.append(server.id);
     }
     QCOMPARE(mains, QStringList{QStringLiteral("thornvale-live")});
+    QCOMPARE(rows(QStringLiteral("news_articles")), 6);
+    QCOMPARE(rows(QStringLiteral("release_drafts")), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_Storage)

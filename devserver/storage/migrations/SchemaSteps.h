@@ -11,5 +11,6 @@ Migration communityAndGameServers();   // 2
 Migration panelGrants();               // 3
 Migration pendingPower();              // 4
 Migration playerAccounts();            // 5
+Migration newsAndReleases();           // 6
 
 } // namespace devserver::SchemaSteps

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace devserver {
+
+class Database;
+
+struct Notice
+{
+    qint64 id = 0;
+    QString text;
+    bool read = false;
+};
+
+// The in-app notices of the accounts.
+class NoticeStore
+{
+public:
+    explicit NoticeStore(Database &database);
+
+    // One notice for each local account; returns how many were sent.
+    int sendToEveryAccount(const QString &text, const QDateTime &now);
+    // The newest first.
+    QList<Notice> forAccount(qint64 accountId) const;
+    void markAllRead(qint64 accountId);
+
+private:
+    Database &m_database;
+};
+
+} // namespace devserver

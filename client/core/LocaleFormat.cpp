@@ -69,6 +69,13 @@ QString timeOfDay(const QDateTime &moment, const QLocale &locale)
     return locale.toString(moment.toLocalTime().time(), timeOfDayFormat(locale));
 }
 
+QString dateTimeWithSeconds(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone)
+{
+    const QDateTime local = moment.toTimeZone(zone);
+    return locale.toString(local.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(local.time(), timeOfDayFormat(locale));
+}
+
 QString mebibytes(std::optional<double> bytes)
 {
     if (!bytes)

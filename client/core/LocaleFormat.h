@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -15,6 +16,8 @@ QString integer(qint64 value, const QLocale &locale);
 // The local time of day in the locale's long time format without its time zone:
 // hours, minutes and seconds.
 QString timeOfDay(const QDateTime &moment, const QLocale &locale);
+// The date in the locale's short format and the time of day with seconds, in the zone.
+QString dateTimeWithSeconds(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone);
 
 // "—" for none; otherwise the rounded number of MiB, plain digits.
 QString mebibytes(std::optional<double> bytes);

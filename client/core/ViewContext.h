@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QTimeZone>
 
 class ApiClient;
 class Clock;
@@ -18,4 +19,5 @@ struct ViewContext
     Prompts &prompts;
     FileChooser &files;
     QLocale locale;   // the system locale in the program; a fixed one in tests
+    QTimeZone timeZone = QTimeZone::systemTimeZone();   // where local times are shown and read
 };

@@ -4,6 +4,7 @@
 #include "DashboardView.h"
 #include "Icons.h"
 #include "InfrastructureView.h"
+#include "NewsView.h"
 #include "LiveStatus.h"
 #include "PlayersView.h"
 #include "Sidebar.h"
@@ -204,6 +205,8 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
         connect(m_workspace, &Workspace::changed, view, [this, view] { view->setQuery(m_workspace->searchText()); });
         return view;
     }
+    if (page == PageId::News)
+        return new NewsView(m_workspace->context());
     // Pages whose views are not part of the program yet show an empty area.
     return new QWidget;
 }

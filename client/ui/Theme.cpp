@@ -107,6 +107,16 @@ QAbstractScrollArea#ConsoleOutput { background: #0b0d11; color: #d5dae3; border:
 QLineEdit#CommandInput { background: #0f1216; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 8px; font-family: monospace; }
 QLineEdit#CommandInput:disabled { color: #5b6270; }
 QWidget#WorkspaceFrame QCheckBox { color: %2; spacing: 6px; }
+QWidget#WorkspaceFrame *[formField="true"] { background: #12151b; color: %2; border: 1px solid %7; border-radius: 6px; padding: 5px 7px; }
+QWidget#WorkspaceFrame *[formField="true"]:focus { border-color: %10; }
+QWidget#WorkspaceFrame *[formField="true"]:disabled { color: #5b6270; background: #15181d; }
+QWidget#WorkspaceFrame *[formField="true"][missing="true"] { border-color: #c0575f; }
+QFrame#Card[selected="true"] { border-color: %10; }
+QPushButton#DraftEntry { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 7px 9px; text-align: left; }
+QPushButton#DraftEntry:hover { background: #1e232b; }
+QPushButton#DraftEntry:checked { background: %9; border-color: %10; }
+QPushButton#DraftEntry:focus { border-color: %11; }
+QPushButton#DraftEntry:disabled { color: #5b6270; }
 /* Scroll bars are drawn by these rules alone, in both directions: the base style caches the parts
    it draws under keys of each widget's palette, and would keep entries for every page visited. */
 QWidget#WorkspaceFrame QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }

@@ -1,0 +1,36 @@
+#include "PlannedTimeEdit.h"
+
+namespace {
+
+// The minimum stands for "no time chosen" and is shown blank.
+const QDateTime NoTime(QDate(2000, 1, 1), QTime(0, 0));
+const QString FieldFormat = QStringLiteral("yyyy-MM-ddTHH:mm");
+
+} // namespace
+
+PlannedTimeEdit::PlannedTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
+{
+    setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    setCalendarPopup(true);
+    setMinimumDateTime(NoTime);
+    setSpecialValueText(QStringLiteral(" "));
+    setDateTime(NoTime);
+    connect(this, &QDateTimeEdit::dateTimeChanged, this, [this] { Q_EMIT fieldTextEdited(fieldText()); });
+}
+
+QString PlannedTimeEdit::fieldText() const
+{
+    const QDateTime shown = dateTime();
+    return shown == NoTime ? QString() : QDateTime(shown.date(), shown.time()).toString(FieldFormat);
+}
+
+void PlannedTimeEdit::setFieldText(const QString &text)
+{
+    if (text == fieldText())
+        return;
+    const QDateTime parsed = text.isEmpty() ? NoTime : QDateTime::fromString(text, FieldFormat);
+    if (!parsed.isValid())
+        return;
+    const QSignalBlocker blocker(this);
+    setDateTime(parsed);
+}

@@ -1,5 +1,6 @@
 #include "NewsEditor.h"
 
+#include "FormFields.h"
 #include "NewsFeed.h"
 #include "PlannedTimeEdit.h"
 #include "PictureLabel.h"
@@ -12,25 +13,14 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 
 namespace {
 
 template <typename W>
 W *formField(W *widget, const QString &name)
 {
-    widget->setProperty("formField", true);
-    widget->setAccessibleName(name);
+    FormFields::prepare(widget, name);
     return widget;
-}
-
-void markMissing(QWidget *widget, bool missing)
-{
-    if (widget->property("missing").toBool() == missing)
-        return;
-    widget->setProperty("missing", missing);
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
 }
 
 } // namespace
@@ -134,9 +124,9 @@ void NewsEditor::render()
     for (QWidget *field : std::initializer_list<QWidget *>{m_title, m_body, m_kind, m_status, m_date, m_featured})
         field->setEnabled(!m_feed.isSaving());
     m_choose->setEnabled(!busy);
-    markMissing(m_title, m_feed.missingField() == NewsFeed::Missing::Title);
-    markMissing(m_body, m_feed.missingField() == NewsFeed::Missing::Body);
-    markMissing(m_date, m_feed.missingField() == NewsFeed::Missing::Date);
+    FormFields::markMissing(m_title, m_feed.missingField() == NewsFeed::Missing::Title);
+    FormFields::markMissing(m_body, m_feed.missingField() == NewsFeed::Missing::Body);
+    FormFields::markMissing(m_date, m_feed.missingField() == NewsFeed::Missing::Date);
 
     // The picked picture, else the stored one.
     bool previewShown = false;

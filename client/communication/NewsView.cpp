@@ -1,6 +1,7 @@
 #include "NewsView.h"
 
 #include "AlertLine.h"
+#include "FormFields.h"
 #include "NewsArticleCard.h"
 #include "NewsEditor.h"
 #include "NewsFeed.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 NewsView::NewsView(const ViewContext &context, QWidget *parent)
@@ -46,8 +46,7 @@ NewsView::NewsView(const ViewContext &context, QWidget *parent)
     m_search->setObjectName(QStringLiteral("SearchField"));
     m_search->setPlaceholderText(tr("Search"));
     m_search->setAccessibleName(tr("Search"));
-    m_kind->setProperty("formField", true);
-    m_kind->setAccessibleName(tr("Kind filter"));
+    FormFields::prepare(m_kind, tr("Kind filter"));
     m_kind->addItems(NewsFeed::kindFilters());
     auto *refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"));
     tools->addWidget(m_search, 1);
@@ -56,10 +55,6 @@ NewsView::NewsView(const ViewContext &context, QWidget *parent)
     tools->addWidget(m_new);
     layout->addLayout(tools);
 
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 8, 0);
@@ -71,8 +66,7 @@ NewsView::NewsView(const ViewContext &context, QWidget *parent)
     m_empty->setObjectName(QStringLiteral("MutedText"));
     contentLayout->addWidget(m_empty);
     contentLayout->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(FormFields::plainScroll(content), 1);
 
     connect(acknowledge, &QPushButton::clicked, m_feed, &NewsFeed::refresh);
     connect(refresh, &QPushButton::clicked, m_feed, &NewsFeed::refresh);

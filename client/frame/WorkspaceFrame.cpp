@@ -5,6 +5,8 @@
 #include "Icons.h"
 #include "InfrastructureView.h"
 #include "NewsView.h"
+#include "ReleaseDesk.h"
+#include "ReleasesView.h"
 #include "LiveStatus.h"
 #include "PlayersView.h"
 #include "Sidebar.h"
@@ -203,6 +205,15 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
     if (page == PageId::Players) {
         auto *view = new PlayersView(m_workspace->context(), m_workspace->searchText());
         connect(m_workspace, &Workspace::changed, view, [this, view] { view->setQuery(m_workspace->searchText()); });
+        return view;
+    }
+    if (page == PageId::Releases) {
+        auto *view = new ReleasesView(m_workspace->context(), m_workspace->searchText(), m_workspace->refreshCounter());
+        ReleaseDesk *desk = &view->desk();
+        connect(m_workspace, &Workspace::changed, desk, [this, desk] {
+            desk->setQuery(m_workspace->searchText());
+            desk->setRefreshCounter(m_workspace->refreshCounter());
+        });
         return view;
     }
     if (page == PageId::News)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QScrollArea>
+#include <QString>
+
+class QWidget;
+
+// Small helpers of the editing pages.
+namespace FormFields {
+
+// Styles the widget as a form field of the theme and names it for assistive technology.
+void prepare(QWidget *field, const QString &accessibleName);
+// Marks a required field that keeps a form from being saved.
+void markMissing(QWidget *field, bool missing);
+// A frameless, transparent scroll area around content that sizes with it.
+QScrollArea *plainScroll(QWidget *content);
+
+} // namespace FormFields

@@ -1,5 +1,6 @@
 #include "NewsArticleCard.h"
 
+#include "FormFields.h"
 #include "NewsFeed.h"
 #include "PictureLabel.h"
 #include "StyledButton.h"
@@ -79,9 +80,10 @@ void NewsArticleCard::render(const NewsArticle &article)
     m_expand->setText(expandText);
     m_expand->setAccessibleName(expandText);
     m_edit->setVisible(manage);
-    m_edit->setEnabled(!m_feed.isBusy());
+    setFocusPolicy(Qt::ClickFocus);
+    FormFields::setEnabledKeepingFocus(m_edit, !m_feed.isBusy(), this);
     m_archive->setVisible(manage);
-    m_archive->setEnabled(m_feed.canArchive(article));
+    FormFields::setEnabledKeepingFocus(m_archive, m_feed.canArchive(article), this);
     m_history->setVisible(manage);
     const bool historyShown = manage && m_feed.historyId() == article.id;
     m_history->setChecked(historyShown);

@@ -28,7 +28,7 @@ W *formField(W *widget, const QString &name)
 NewsEditor::NewsEditor(NewsFeed &feed, QWidget *parent)
     : Card(QString(), parent), m_feed(feed), m_title(formField(new QLineEdit, tr("Title"))),
       m_body(formField(new QPlainTextEdit, tr("Article content"))), m_kind(formField(new QComboBox, tr("Kind"))),
-      m_status(formField(new QComboBox, tr("Status"))), m_date(formField(new PlannedTimeEdit, tr("Publication time"))),
+      m_status(formField(new QComboBox, tr("Status"))), m_date(formField(new PlannedTimeEdit(feed.timeZone()), tr("Publication time"))),
       m_featured(new QCheckBox(tr("Featured / pinned"))),
       m_choose(styledButton(tr("Choose picture…"), QStringLiteral("SecondaryButton"))), m_preview(new PictureLabel),
       m_previewMissing(new QLabel(tr("Image unavailable"))),
@@ -105,9 +105,15 @@ NewsEditor::NewsEditor(NewsFeed &feed, QWidget *parent)
 
 void NewsEditor::render()
 {
-    if (!m_feed.draft())
+    if (!m_feed.isEditorShown()) {
+        m_wasOpen = false;
         return;
+    }
     const NewsDraft &draft = *m_feed.draft();
+    if (!m_wasOpen || draft.id != m_shownId)
+        m_title->setFocus(); // a newly opened draft is written from its title
+    m_wasOpen = true;
+    m_shownId = draft.id;
     const bool busy = m_feed.isBusy();
     if (m_title->text() != draft.title)
         m_title->setText(draft.title);
@@ -123,7 +129,7 @@ void NewsEditor::render()
 
     for (QWidget *field : std::initializer_list<QWidget *>{m_title, m_body, m_kind, m_status, m_date, m_featured})
         field->setEnabled(!m_feed.isSaving());
-    m_choose->setEnabled(!busy);
+    FormFields::setEnabledKeepingFocus(m_choose, !busy, this);
     FormFields::markMissing(m_title, m_feed.missingField() == NewsFeed::Missing::Title);
     FormFields::markMissing(m_body, m_feed.missingField() == NewsFeed::Missing::Body);
     FormFields::markMissing(m_date, m_feed.missingField() == NewsFeed::Missing::Date);
@@ -154,8 +160,9 @@ void NewsEditor::render()
     const QString saveText = m_feed.isSaving() ? tr("Saving…") : tr("Save");
     m_save->setText(saveText);
     m_save->setAccessibleName(saveText);
-    m_save->setEnabled(!busy);
-    m_cancel->setEnabled(!busy);
+    setFocusPolicy(Qt::ClickFocus);
+    FormFields::setEnabledKeepingFocus(m_save, !busy, this);
+    FormFields::setEnabledKeepingFocus(m_cancel, !busy, this);
 }
 
 void NewsEditor::pointAtMissing()

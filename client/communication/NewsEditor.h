@@ -38,4 +38,6 @@ private:
     QPushButton *m_remove;
     QPushButton *m_save;
     QPushButton *m_cancel;
+    bool m_wasOpen = false;
+    QString m_shownId;
 };

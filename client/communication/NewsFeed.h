@@ -56,6 +56,8 @@ public:
     QString shownBody(const NewsArticle &article) const;
     QString historyLine(const NewsHistoryEntry &entry) const;
     QString timeText(const QDateTime &moment) const;
+    // Where planned times are edited.
+    QTimeZone timeZone() const { return m_context.timeZone; }
     bool canArchive(const NewsArticle &article) const;
     // The editor shows the stored picture: unchanged, and the article has one.
     bool editorShowsStoredPicture() const;

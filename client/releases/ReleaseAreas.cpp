@@ -1,8 +1,10 @@
 #include "ReleaseAreas.h"
 
+#include "FormFields.h"
 #include "ReleaseDesk.h"
 #include "StyledButton.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,7 +72,8 @@ ReleaseAreas::ReleaseAreas(ReleaseDesk &desk, QWidget *parent)
     setNote(questionText, tr("Publish [TEST] News and one in-app notice per active local account? No game release or restart."));
     question->addWidget(questionText);
     auto *answers = new QHBoxLayout;
-    auto *confirm = styledButton(tr("Confirm test publication"), QStringLiteral("PrimaryButton"));
+    m_confirm = styledButton(tr("Confirm test publication"), QStringLiteral("PrimaryButton"));
+    QPushButton *confirm = m_confirm;
     auto *cancel = styledButton(tr("Cancel"), QStringLiteral("SecondaryButton"));
     answers->addWidget(confirm);
     answers->addWidget(cancel);
@@ -109,15 +112,20 @@ ReleaseAreas::ReleaseAreas(ReleaseDesk &desk, QWidget *parent)
 
 void ReleaseAreas::render()
 {
+    // Buttons that go disabled under the user's focus hand it to the area.
+    setFocusPolicy(Qt::ClickFocus);
     m_publication->setVisible(m_desk.queueEnabled());
     setButtonText(m_publish, m_desk.publicationButtonText());
-    m_publish->setEnabled(m_desk.publicationEnabled());
+    FormFields::setEnabledKeepingFocus(m_publish, m_desk.publicationEnabled(), this);
     setNote(m_publicationNote, m_desk.publicationNote());
-    m_test->setEnabled(m_desk.testButtonEnabled());
+    const bool asking = m_desk.showsTestQuestion();
+    if (!asking && m_testQuestion->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    m_testQuestion->setVisible(asking);
+    FormFields::setEnabledKeepingFocus(m_test, m_desk.testButtonEnabled(), asking ? m_confirm : static_cast<QWidget *>(this));
     setNote(m_testNote, m_desk.testText());
-    m_testQuestion->setVisible(m_desk.showsTestQuestion());
-    m_queueNightly->setEnabled(m_desk.canQueueNightly());
-    m_simulateSuccess->setEnabled(m_desk.canSimulate());
-    m_simulateFailure->setEnabled(m_desk.canSimulate());
+    FormFields::setEnabledKeepingFocus(m_queueNightly, m_desk.canQueueNightly(), this);
+    FormFields::setEnabledKeepingFocus(m_simulateSuccess, m_desk.canSimulate(), this);
+    FormFields::setEnabledKeepingFocus(m_simulateFailure, m_desk.canSimulate(), this);
     setNote(m_nightlyNote, m_desk.nightlyNote());
 }

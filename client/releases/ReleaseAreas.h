@@ -25,6 +25,7 @@ private:
     QPushButton *m_test;
     QLabel *m_testNote;
     QFrame *m_testQuestion;
+    QPushButton *m_confirm = nullptr;
     QPushButton *m_queueNightly;
     QPushButton *m_simulateSuccess;
     QPushButton *m_simulateFailure;

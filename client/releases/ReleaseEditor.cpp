@@ -32,7 +32,7 @@ QWidget *labelled(const QString &label, QWidget *field)
 
 ReleaseEditor::ReleaseEditor(ReleaseDesk &desk, QWidget *parent)
     : QWidget(parent), m_desk(desk), m_fields(new QVBoxLayout), m_heading(new QLabel), m_counter(new QLabel),
-      m_mode(new QComboBox), m_plannedRow(nullptr), m_planned(new PlannedTimeEdit),
+      m_mode(new QComboBox), m_plannedRow(nullptr), m_planned(new PlannedTimeEdit(QTimeZone::utc())),
       m_save(styledButton(tr("Save draft"), QStringLiteral("PrimaryButton")))
 {
     auto *layout = new QVBoxLayout(this);
@@ -153,5 +153,6 @@ void ReleaseEditor::render()
     const QString saveText = m_desk.isBusy() ? tr("Saving…") : tr("Save draft");
     m_save->setText(saveText);
     m_save->setAccessibleName(saveText);
-    m_save->setEnabled(enabled);
+    setFocusPolicy(Qt::ClickFocus);
+    FormFields::setEnabledKeepingFocus(m_save, enabled, this);
 }

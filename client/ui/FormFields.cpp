@@ -22,6 +22,13 @@ void markMissing(QWidget *field, bool missing)
     field->style()->polish(field);
 }
 
+void setEnabledKeepingFocus(QWidget *widget, bool enabled, QWidget *fallback)
+{
+    if (!enabled && widget->hasFocus())
+        fallback->setFocus(Qt::OtherFocusReason);
+    widget->setEnabled(enabled);
+}
+
 QScrollArea *plainScroll(QWidget *content)
 {
     auto *scroll = new QScrollArea;

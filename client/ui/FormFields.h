@@ -12,6 +12,9 @@ namespace FormFields {
 void prepare(QWidget *field, const QString &accessibleName);
 // Marks a required field that keeps a form from being saved.
 void markMissing(QWidget *field, bool missing);
+// Enables or disables the widget; focus on a widget being disabled moves to fallback
+// instead of to the next widget in the chain, far from where the user works.
+void setEnabledKeepingFocus(QWidget *widget, bool enabled, QWidget *fallback);
 // A frameless, transparent scroll area around content that sizes with it.
 QScrollArea *plainScroll(QWidget *content);
 

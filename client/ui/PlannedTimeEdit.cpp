@@ -8,7 +8,7 @@ const QString FieldFormat = QStringLiteral("yyyy-MM-ddTHH:mm");
 
 } // namespace
 
-PlannedTimeEdit::PlannedTimeEdit(QWidget *parent) : QDateTimeEdit(parent)
+PlannedTimeEdit::PlannedTimeEdit(const QTimeZone &zone, QWidget *parent) : QDateTimeEdit(parent), m_zone(zone)
 {
     setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     setCalendarPopup(true);
@@ -33,4 +33,14 @@ void PlannedTimeEdit::setFieldText(const QString &text)
         return;
     const QSignalBlocker blocker(this);
     setDateTime(parsed);
+}
+
+void PlannedTimeEdit::focusInEvent(QFocusEvent *event)
+{
+    if (fieldText().isEmpty() && isEnabled()) {
+        const QDateTime now = QDateTime::currentDateTime().toTimeZone(m_zone);
+        const QDateTime nextHour(now.date(), QTime(now.time().hour(), 0));
+        setDateTime(QDateTime(nextHour.date(), nextHour.time()).addSecs(3600));
+    }
+    QDateTimeEdit::focusInEvent(event);
 }

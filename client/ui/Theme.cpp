@@ -111,6 +111,7 @@ QWidget#WorkspaceFrame *[formField="true"] { background: #12151b; color: %2; bor
 QWidget#WorkspaceFrame *[formField="true"]:focus { border-color: %10; }
 QWidget#WorkspaceFrame *[formField="true"]:disabled { color: #5b6270; background: #15181d; }
 QWidget#WorkspaceFrame *[formField="true"][missing="true"] { border-color: #c0575f; }
+QComboBox QAbstractItemView { background: #1b1f27; color: %2; border: 1px solid %7; selection-background-color: #2f4a72; selection-color: white; outline: none; }
 QFrame#Card[selected="true"] { border-color: %10; }
 QPushButton#DraftEntry { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 7px 9px; text-align: left; }
 QPushButton#DraftEntry:hover { background: #1e232b; }

@@ -7,6 +7,7 @@
 #include "NewsFeed.h"
 #include "StyledButton.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -87,7 +88,17 @@ void NewsView::render()
     m_new->setEnabled(!m_feed->isBusy());
     m_editor->setVisible(m_feed->isEditorShown());
     m_editor->render();
-    m_cardList.sync(m_feed->shownArticles());
+    // New cards are laid out in one pass while their list is hidden, not once per card; a list
+    // holding the focus is left shown so the focus stays.
+    const QList<NewsArticle> shown = m_feed->shownArticles();
+    const bool adds = std::any_of(shown.begin(), shown.end(),
+                                  [this](const NewsArticle &article) { return !m_cardList.widget(article.id); });
+    const bool hide = adds && !m_cards->isAncestorOf(QApplication::focusWidget()) && m_cards->isVisible();
+    if (hide)
+        m_cards->hide();
+    m_cardList.sync(shown);
+    if (hide)
+        m_cards->show();
     m_empty->setText(m_feed->emptyText());
     m_empty->setAccessibleName(m_empty->text());
     m_empty->setVisible(!m_empty->text().isEmpty());

@@ -358,19 +358,25 @@ void NewsFeed::save()
         }
         date = *planned;
     }
+    sendChange(saveBody(date), [this] { m_draft.reset(); });
+}
+
+void NewsFeed::sendChange(const QJsonObject &body, std::function<void()> afterReload)
+{
     m_saving = true;
     m_errorText.clear();
     Q_EMIT changed();
-    m_context.api.send(NewsRequests::request(QStringLiteral("/news"), m_context.session.token(), saveBody(date)), this,
-                       [this](const ApiResult &result) {
+    m_context.api.send(NewsRequests::request(QStringLiteral("/news"), m_context.session.token(), body), this,
+                       [this, afterReload = std::move(afterReload)](const ApiResult &result) {
         if (!result.ok()) {
             fail(*result.failure);
             m_saving = false;
             Q_EMIT changed();
             return;
         }
-        loadThen([this] {
-            m_draft.reset();
+        // Saving lasts until the reloaded list is in.
+        loadThen([this, afterReload] {
+            afterReload();
             m_saving = false;
         });
     });
@@ -384,22 +390,10 @@ void NewsFeed::archive(const QString &id)
     m_context.prompts.confirm({tr("Archive"), tr("Archive this article?")}, this, [this, article](bool yes) {
         if (!yes || m_saving)
             return;
-        m_saving = true;
-        m_errorText.clear();
-        Q_EMIT changed();
-        const QJsonObject body{{QStringLiteral("action"), QStringLiteral("archive")},
-                               {QStringLiteral("id"), article->id},
-                               {QStringLiteral("revision"), article->members.value(QLatin1String("revision"))}};
-        m_context.api.send(NewsRequests::request(QStringLiteral("/news"), m_context.session.token(), body), this,
-                           [this](const ApiResult &result) {
-            if (!result.ok()) {
-                fail(*result.failure);
-                m_saving = false;
-                Q_EMIT changed();
-                return;
-            }
-            loadThen([this] { m_saving = false; });
-        });
+        sendChange({{QStringLiteral("action"), QStringLiteral("archive")},
+                    {QStringLiteral("id"), article->id},
+                    {QStringLiteral("revision"), article->members.value(QLatin1String("revision"))}},
+                   [] {});
     });
 }
 

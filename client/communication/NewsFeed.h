@@ -85,6 +85,8 @@ private:
     void load();
     void applyLoad(const ApiResult &result);
     void loadThen(std::function<void()> next);
+    // A save or archive: saving until the list is reloaded after it, then afterReload.
+    void sendChange(const QJsonObject &body, std::function<void()> afterReload);
     void followPictures();
     void fail(const Failure &failure);
     std::optional<NewsArticle> find(const QString &id) const;

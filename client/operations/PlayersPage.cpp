@@ -6,6 +6,8 @@
 
 #include <QJsonObject>
 
+#include <memory>
+
 namespace {
 
 PolledLoad::Rules pollRules(std::function<bool(const QJsonValue &)> apply, std::function<void()> drop)
@@ -284,37 +286,45 @@ void PlayersPage::act(const QJsonObject &body, bool note)
         PlayerRequests::page(PlayerRequests::accountPath(noted), m_context.session.token(), body), this,
         [this, noted, note](const ApiResult &result) {
             const bool stillSelected = noted == m_selectedId;
-            if (result.ok() && stillSelected) {
-                m_dialogKind.reset();
-                m_reason.clear();
-                m_tab = note ? Tab::Notes : Tab::Punishments;
+            if (!result.ok()) {
+                if (stillSelected)
+                    m_error = result.failure->fullText();
+                m_busy = false;
+            } else {
+                if (stillSelected) {
+                    m_dialogKind.reset();
+                    m_reason.clear();
+                    m_tab = note ? Tab::Notes : Tab::Punishments;
+                }
                 reload(noted);
-            } else if (!result.ok() && stillSelected) {
-                m_error = result.failure->fullText();
             }
-            m_busy = false;
             Q_EMIT changed();
         });
 }
 
 void PlayersPage::reload(const QString &accountId)
 {
-    // Beside the cycles; failures of these two go unseen.
+    // Beside the cycles; failures of these two go unseen. The action stays busy until both
+    // are back, so a record just revoked is not offered for revocation again meanwhile.
+    auto pending = std::make_shared<int>(2);
+    const auto finished = [this, pending] {
+        if (--*pending == 0)
+            m_busy = false;
+        Q_EMIT changed();
+    };
     m_context.api.send(PlayerRequests::page(PlayerRequests::accountPath(accountId), m_context.session.token()), this,
-                       [this, accountId](const ApiResult &result) {
+                       [this, accountId, finished](const ApiResult &result) {
                            const std::optional<PlayerDetail> detail =
                                result.ok() ? PlayerDetail::read(result.body) : std::nullopt;
-                           if (detail && accountId == m_selectedId) {
+                           if (detail && accountId == m_selectedId)
                                applyDetail(*detail);
-                               Q_EMIT changed();
-                           }
+                           finished();
                        });
     m_context.api.send(PlayerRequests::page(PlayerRequests::searchPath(searchTerm()), m_context.session.token()), this,
-                       [this](const ApiResult &result) {
+                       [this, finished](const ApiResult &result) {
                            std::optional<PlayerList> list = result.ok() ? PlayerList::read(result.body) : std::nullopt;
-                           if (list) {
+                           if (list)
                                m_list = std::move(*list);
-                               Q_EMIT changed();
-                           }
+                           finished();
                        });
 }

@@ -40,7 +40,9 @@ private Q_SLOTS:
         page.openDialog(QStringLiteral("BAN"));
         page.setReason(QStringLiteral("Kill aura"));
         page.confirm();
-        QVERIFY(QTest::qWaitFor([&] { return recordWithReason(page, QStringLiteral("Kill aura")); }, 10000));
+        // The action ends once its detail and list reloads are both back.
+        QVERIFY(QTest::qWaitFor([&] { return !page.isBusy() && recordWithReason(page, QStringLiteral("Kill aura")); },
+                                10000));
         QCOMPARE(page.tab(), PlayersPage::Tab::Punishments);
         QVERIFY2(page.errorText().isEmpty(), qPrintable(page.errorText()));
 

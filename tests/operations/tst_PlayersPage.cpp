@@ -222,22 +222,32 @@ void tst_PlayersPage::issueSendsWhatWasChosen()
     const int searches = fixture.transport.requestCount(Players);
 
     Reply::json(action, {{"record", QJsonObject()}});
-    QVERIFY(!page.isBusy());
     QVERIFY(!page.dialogKind());
     QCOMPARE(page.tab(), PlayersPage::Tab::Punishments);
-    // Detail and search reload side by side.
+    // Detail and search reload side by side, and the action lasts until both are back: the
+    // records on show are not yet the new ones, so nothing may be revoked meanwhile.
     QCOMPARE(fixture.transport.pendingCount(Players + QStringLiteral("/p1")), 1);
     QCOMPARE(fixture.transport.requestCount(Players), searches + 1);
+    QVERIFY(page.isBusy() && !page.revocationAllowed());
     Reply::json(fixture.call(Players + QStringLiteral("/p1")),
                 {{"records", QJsonArray{QJsonObject{{"id", "9"}, {"type", "WARN"}}}}});
     QCOMPARE(page.records().size(), 1);
+    QVERIFY(page.isBusy());
+    Reply::json(search(fixture), list({player("p1", "Zoë", "uuid-1")}));
+    QVERIFY(!page.isBusy() && page.revocationAllowed());
 
-    // A note goes to the Notes tab; a revocation is trimmed and lands on Punishments.
+    // A note goes to the Notes tab; reloads that fail go unseen and still end the action.
     page.openDialog(QStringLiteral("NOTE"));
     page.setReason(QStringLiteral("x"));
     page.confirm();
     Reply::json(fixture.transport.pending(Players + QStringLiteral("/p1")), {});
     QCOMPARE(page.tab(), PlayersPage::Tab::Notes);
+    fixture.transport.pending(Players + QStringLiteral("/p1"))->replyJson(500, {});
+    search(fixture)->replyJson(500, {});
+    QVERIFY(!page.isBusy());
+    QVERIFY(page.errorText().isEmpty());
+    QCOMPARE(page.records().size(), 1);
+    // A revocation is trimmed and lands on Punishments.
     page.revoke(QStringLiteral("9"), QStringLiteral("  sorry "));
     ScriptedCall *revoke = fixture.transport.newest(Players + QStringLiteral("/p1"));
     QCOMPARE(sent(revoke), (QJsonObject{{"action", "revoke"}, {"recordId", "9"}, {"reason", "sorry"}}));

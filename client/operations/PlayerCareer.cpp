@@ -32,6 +32,14 @@ QString PlayerCareer::heading() const
     return tr("Player career") + QStringLiteral(" · ") + m_name;
 }
 
+void PlayerCareer::setName(const QString &name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    Q_EMIT changed();
+}
+
 QString PlayerCareer::caption() const
 {
     return m_metrics ? tr("Thornvale statistics") : tr("No connected game data");

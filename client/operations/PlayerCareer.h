@@ -24,6 +24,8 @@ public:
     PlayerCareer(const ViewContext &context, const QString &accountId, const QString &name, QObject *parent = nullptr);
 
     QString heading() const;
+    // The page's heading for the account, which falls back to the id when a search loses it.
+    void setName(const QString &name);
     QString caption() const;
     QString errorText() const { return m_load->errorText(); }
     Tab tab() const { return m_tab; }

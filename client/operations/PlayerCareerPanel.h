@@ -18,6 +18,8 @@ public:
     PlayerCareerPanel(const ViewContext &context, const QString &accountId, const QString &name,
                       QWidget *parent = nullptr);
 
+    PlayerCareer &career() const { return *m_career; }
+
 private:
     void render();
 

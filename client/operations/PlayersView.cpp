@@ -325,6 +325,8 @@ void PlayersView::followTab()
         m_careerFor = id;
         m_statisticsPlace->addWidget(m_career);
     }
+    if (m_career)
+        m_career->career().setName(m_page->heading());
     const bool punishments = m_page->hasSelection() && m_page->tab() == PlayersPage::Tab::Punishments;
     if (m_manager && (!punishments || m_managerFor != id))
         delete m_manager;

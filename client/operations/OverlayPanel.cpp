@@ -19,7 +19,13 @@ OverlayPanel::OverlayPanel(QWidget *parent, int cardWidth)
     m_body->setSpacing(10);
     auto *layout = new QVBoxLayout(this);
     layout->addStretch();
-    layout->addWidget(m_card, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment, so the card's wrapped labels are
+    // measured at the card's own width, not the overlay's.
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(m_card);
+    row->addStretch();
+    layout->addLayout(row);
     layout->addStretch(2);
     parent->installEventFilter(this);
     hide();

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -16,6 +17,7 @@ class tst_PlayersView : public QObject
 
 private Q_SLOTS:
     void profileOffersWhatTheFlagsAllow();
+    void careerTitleFollowsTheHeading();
     void pageGoesWhileItsRequestsRun();
 };
 
@@ -30,6 +32,15 @@ QJsonObject answer(bool create, bool revoke)
 bool shown(QWidget *widget)
 {
     return widget && widget->isVisibleTo(widget->window());
+}
+
+bool showsText(QWidget &root, const QString &text)
+{
+    for (const QLabel *label : root.findChildren<QLabel *>()) {
+        if (label->text() == text && label->isVisibleTo(&root))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -58,6 +69,10 @@ void tst_PlayersView::profileOffersWhatTheFlagsAllow()
     findByName<QPushButton>(view, QStringLiteral("MUTE"))->click();
     auto *confirm = findByName<QPushButton>(view, QStringLiteral("Confirm"));
     QVERIFY(shown(confirm) && !confirm->isEnabled());
+    // The wrapped note is measured at the dialog's width, so the fields below it do not overlap.
+    QCoreApplication::processEvents();
+    const QRect reason = findByName(view, QStringLiteral("Reason"))->geometry();
+    QVERIFY(reason.bottom() < findByName(view, QStringLiteral("Duration"))->geometry().top());
     findByName<QPlainTextEdit>(view, QStringLiteral("Reason"))->setPlainText(QStringLiteral("spam"));
     QVERIFY(confirm->isEnabled());
     findByName<QPushButton>(view, QStringLiteral("Cancel"))->click();
@@ -72,6 +87,24 @@ void tst_PlayersView::profileOffersWhatTheFlagsAllow()
     Reply::json(fixture.call(QStringLiteral("/staff/players")), answer(false, false));
     QVERIFY(!shown(findByName<QPushButton>(view, QStringLiteral("BAN"))));
     QVERIFY(!shown(findByName<QPushButton>(view, QStringLiteral("UNBAN"))));
+}
+
+void tst_PlayersView::careerTitleFollowsTheHeading()
+{
+    SignedInFixture fixture;
+    PlayersView view(fixture.context, QString());
+    view.show();
+    Reply::json(fixture.call(QStringLiteral("/staff/players")), answer(true, true));
+    view.page().select(QStringLiteral("p1"));
+    view.page().setTab(PlayersPage::Tab::Statistics);
+    QCoreApplication::processEvents();   // the tab's new widgets show from the event loop
+    QVERIFY(showsText(view, QStringLiteral("Player career · Zoë")));
+
+    // The account leaves the list: the heading and the panel's title fall back to the id.
+    fixture.clock.advance(PlayersPage::PeriodMs);
+    fixture.call(QStringLiteral("/staff/players"))->replyJson(503, {});
+    QCOMPARE(view.page().heading(), QStringLiteral("p1"));
+    QVERIFY(showsText(view, QStringLiteral("Player career · p1")));
 }
 
 void tst_PlayersView::pageGoesWhileItsRequestsRun()

@@ -3,11 +3,21 @@
 QString FailureRule::messageFor(int status, const QString &errorText) const
 {
     if (body != Body::StatusFirst && !errorText.isEmpty())
-        return errorText;
+        return shownServerText(errorText);
     const auto exact = byStatus.constFind(status);
     if (exact != byStatus.constEnd())
         return exact.value();
     return appendStatus ? statusText + QString::number(status) : statusText;
+}
+
+QString FailureRule::shownServerText(const QString &text)
+{
+    if (text.size() <= MaxServerTextLength)
+        return text;
+    qsizetype keep = MaxServerTextLength - 1;
+    if (text.at(keep - 1).isHighSurrogate())
+        --keep; // never half a character
+    return text.left(keep) + QChar(0x2026);
 }
 
 FailureRule FailureRule::prefixed(const QString &prefix, Body body)

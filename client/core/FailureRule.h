@@ -22,7 +22,12 @@ public:
     QHash<int, QString> byStatus;   // exact messages for particular statuses
     Body body = Body::StatusFirst;
 
+    // A server's own text longer than this is cut, so that a huge one cannot stall the label showing it.
+    static constexpr int MaxServerTextLength = 500;
+
     QString messageFor(int status, const QString &errorText) const;
+    // The text as shown: at most MaxServerTextLength UTF-16 units, ending in "…" when cut.
+    static QString shownServerText(const QString &text);
 
     static FailureRule prefixed(const QString &prefix, Body body = Body::StatusFirst);
     static FailureRule fixed(const QString &text, Body body = Body::StatusFirst);

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "LoopbackHttpServer.h"
 #include "ManualClock.h"
+#include "ReplyBuilder.h"
 #include "ScriptedTransport.h"
 #include "Transport.h"
 
@@ -266,6 +267,19 @@ private Q_SLOTS:
         QTest::newRow("parsed first wants json even with 204")
             << parsedFirst << 204 << QByteArray() << Failure::Kind::Malformed
             << "Unreadable answer: The API server sent an answer that is not valid JSON.";
+        const QString huge = QString(8 * 1024 * 1024, QLatin1Char('x'));
+        QTest::newRow("huge error text is cut")
+            << lenient << 500 << Reply::body({{QStringLiteral("error"), huge}}) << Failure::Kind::Status
+            << QStringLiteral("Error: ") + huge.left(FailureRule::MaxServerTextLength - 1) + QChar(0x2026);
+        const QString atLimit = QString(FailureRule::MaxServerTextLength, QLatin1Char('y'));
+        QTest::newRow("error text at the limit is whole")
+            << parsedFirst << 500 << Reply::body({{QStringLiteral("error"), atLimit}}) << Failure::Kind::Status
+            << QStringLiteral("Error: ") + atLimit;
+        // A cut never leaves half of a character made of two UTF-16 units.
+        const QString pairs = QString(FailureRule::MaxServerTextLength - 2, QLatin1Char('z')) + QStringLiteral("😀😀");
+        QTest::newRow("cut keeps surrogate pairs whole")
+            << lenient << 500 << Reply::body({{QStringLiteral("error"), pairs}}) << Failure::Kind::Status
+            << QStringLiteral("Error: ") + pairs.left(FailureRule::MaxServerTextLength - 2) + QChar(0x2026);
         QTest::newRow("fixed text") << FailureRule::fixed(QStringLiteral("Logout failed")) << 503 << withError
                                     << Failure::Kind::Status << "Error: Logout failed";
     }

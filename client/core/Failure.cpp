@@ -17,3 +17,8 @@ QString Failure::kindText() const
     }
     return QString();
 }
+
+Failure Failure::unreadableAnswer()
+{
+    return {Kind::Malformed, tr("The API server sent an answer that could not be read."), 0};
+}

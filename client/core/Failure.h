@@ -15,6 +15,8 @@ public:
     int status = 0; // the HTTP status of a status failure
 
     static Failure check(const QString &message) { return {Kind::Check, message, 0}; }
+    // JSON, but not the answer the call expects.
+    static Failure unreadableAnswer();
 
     // "Error" for status and check failures; a name of the class of failure otherwise.
     QString kindText() const;

@@ -29,7 +29,7 @@ void PolledLoad::settle(const ApiResult &result)
     const bool wasFailing = !m_errorText.isEmpty();
     std::optional<Failure> failure = result.failure;
     if (!failure && !m_rules.apply(result.body))
-        failure = Failure{Failure::Kind::Malformed, tr("The API server sent an answer that could not be read."), 0};
+        failure = Failure::unreadableAnswer();
     if (failure) {
         if (m_rules.onFailure == OnFailure::DropData && m_rules.drop)
             m_rules.drop();

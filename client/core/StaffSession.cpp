@@ -5,6 +5,25 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+namespace {
+
+// The token goes into a header of every later request, so only visible ASCII will do:
+// a line break would add headers of the server's choosing.
+std::optional<QString> tokenOf(const ApiResult &login)
+{
+    const QJsonValue value = login.body.toObject().value(QLatin1String("token"));
+    if (login.noContent || !value.isString() || value.toString().isEmpty())
+        return std::nullopt;
+    const QString token = value.toString();
+    for (const QChar c : token) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f)
+            return std::nullopt;
+    }
+    return token;
+}
+
+} // namespace
+
 StaffSession::StaffSession(ApiClient &api, Clock &clock, QObject *parent)
     : QObject(parent), m_api(api), m_keepAliveTimer(clock.createTimer(this))
 {
@@ -81,7 +100,12 @@ void StaffSession::signIn()
             failSignIn(QString(), *result.failure);
             return;
         }
-        const QString token = result.body.toObject().value(QLatin1String("token")).toString();
+        const std::optional<QString> checked = tokenOf(result);
+        if (!checked) {
+            failSignIn(QString(), Failure::unreadableAnswer());
+            return;
+        }
+        const QString token = *checked;
         requestStep(QStringLiteral("/staff/access"), token, [this, token](const ApiResult &) {
             requestStep(QStringLiteral("/auth/me"), token, [this, token](const ApiResult &me) {
                 requestStep(QStringLiteral("/auth/permissions"), token, [this, token, me](const ApiResult &granted) {

@@ -169,16 +169,43 @@ private Q_SLOTS:
         QCOMPARE(f.clock.activeTimerCount(), 0);
     }
 
-    void loginWithoutTokenSendsNoBearerAndRevokesNothing()
+    void hostileLoginAnswerFailsBeforeTheTokenIsUsed_data()
     {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("CR LF injects a header") << 200 << QByteArray(R"({"token":"tok\r\nX-Admin: 1"})");
+        QTest::newRow("LF alone") << 200 << QByteArray(R"({"token":"tok\nX"})");
+        QTest::newRow("NUL") << 200 << QByteArray(R"({"token":"tok\u0000x"})");
+        QTest::newRow("space") << 200 << QByteArray(R"({"token":"tok 1"})");
+        QTest::newRow("not ASCII") << 200 << QByteArray(R"({"token":"tök"})");
+        QTest::newRow("number") << 200 << QByteArray(R"({"token":12345})");
+        QTest::newRow("array") << 200 << QByteArray(R"({"token":["tok"]})");
+        QTest::newRow("empty") << 200 << QByteArray(R"({"token":""})");
+        QTest::newRow("absent") << 200 << QByteArray(R"({"user":"ada"})");
+        QTest::newRow("answer is an array") << 200 << QByteArray(R"(["tok"])");
+        QTest::newRow("no content") << 204 << QByteArray();
+    }
+    void hostileLoginAnswerFailsBeforeTheTokenIsUsed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
         Fixture f;
         f.session.signIn();
-        f.pending(QStringLiteral("/auth/login"))->replyJson(200, {});
-        ScriptedCall *access = f.pending(QStringLiteral("/staff/access"));
-        QVERIFY(!access->hasHeader("Authorization"));
-        access->reply(401);
-        QCOMPARE(f.session.errorText(), QStringLiteral("Invalid credentials or expired session."));
-        QCOMPARE(f.transport.requestCount(QStringLiteral("/auth/logout")), 0);
+        f.pending(QStringLiteral("/auth/login"))->reply(status, body);
+        QCOMPARE(f.transport.requests().size(), 1); // no further step, and nothing to revoke
+        QCOMPARE(f.session.errorText(), QStringLiteral("The API server sent an answer that could not be read."));
+        QVERIFY(!f.session.isSignedIn());
+        QVERIFY(!f.session.isBusy());
+        QVERIFY(f.session.password().isEmpty());
+    }
+
+    void tokenOfVisibleAsciiIsSentAsItIs()
+    {
+        Fixture f;
+        const QString token = QStringLiteral("!azAZ09-._~+/=\"#$%&'()*,:;<>?@[]^`{|}");
+        f.signIn(token);
+        QVERIFY(f.session.isSignedIn());
+        QCOMPARE(f.transport.requests().at(1).headers.value(0).second, "Bearer " + token.toLatin1());
     }
 
     void noSecondSignInWhileBusy()

@@ -39,7 +39,7 @@ QString GameServerLabels::lifecycleLabel(const QString &lifecycle)
     return QString();
 }
 
-GameServerLabels::Badge GameServerLabels::statusBadge(const GameServerRecord &record)
+GameServerLabels::Badge GameServerLabels::statusBadge(const GameServerListing &record)
 {
     Badge badge;
     badge.online = record.isOnline();
@@ -52,7 +52,7 @@ GameServerLabels::Badge GameServerLabels::statusBadge(const GameServerRecord &re
     return badge;
 }
 
-QString GameServerLabels::kindText(const GameServerRecord &record)
+QString GameServerLabels::kindText(const GameServerListing &record)
 {
     if (record.id == QLatin1String("thornvale-live"))
         return tr("Tarnhol Thornvale");
@@ -61,19 +61,19 @@ QString GameServerLabels::kindText(const GameServerRecord &record)
     return kindLabel(record.kind);
 }
 
-QString GameServerLabels::playerCount(const GameServerRecord &record)
+QString GameServerLabels::playerCount(const GameServerListing &record)
 {
     if (!record.onlinePlayers)
         return QStringLiteral("—");
     return LocaleFormat::countOrDash(record.onlinePlayers) + QLatin1Char('/') + LocaleFormat::countOrDash(record.maxPlayers);
 }
 
-QString GameServerLabels::heartbeat(const GameServerRecord &record, const QLocale &locale)
+QString GameServerLabels::heartbeat(const GameServerListing &record, const QLocale &locale)
 {
     return record.lastHeartbeat ? LocaleFormat::timeOfDay(*record.lastHeartbeat, locale) : QStringLiteral("—");
 }
 
-QString GameServerLabels::versionLine(const GameServerRecord &record)
+QString GameServerLabels::versionLine(const GameServerListing &record)
 {
     QString suffix;
     if (record.minecraftVersion && !record.minecraftVersion->isEmpty())
@@ -84,7 +84,7 @@ QString GameServerLabels::versionLine(const GameServerRecord &record)
     return suffix.isEmpty() ? kind : kind + QStringLiteral(" · ") + suffix;
 }
 
-QString GameServerLabels::address(const GameServerRecord &record)
+QString GameServerLabels::address(const GameServerListing &record)
 {
     return record.host + QLatin1Char(':') + LocaleFormat::countOrDash(record.port);
 }

@@ -22,13 +22,13 @@ public:
     static QString stateLabel(const QString &state);
     static QString lifecycleLabel(const QString &lifecycle);
 
-    static Badge statusBadge(const GameServerRecord &record);
+    static Badge statusBadge(const GameServerListing &record);
     // The record's role, with the names of two special servers.
-    static QString kindText(const GameServerRecord &record);
-    static QString playerCount(const GameServerRecord &record);
-    static QString heartbeat(const GameServerRecord &record, const QLocale &locale);
+    static QString kindText(const GameServerListing &record);
+    static QString playerCount(const GameServerListing &record);
+    static QString heartbeat(const GameServerListing &record, const QLocale &locale);
     // The kind text followed by the version when there is one.
-    static QString versionLine(const GameServerRecord &record);
+    static QString versionLine(const GameServerListing &record);
     // "host:port".
-    static QString address(const GameServerRecord &record);
+    static QString address(const GameServerListing &record);
 };

@@ -17,14 +17,8 @@ QStringList texts(const QJsonArray &array)
     return result;
 }
 
-} // namespace
-
-std::optional<GameServerRecord> GameServerRecord::read(const QJsonValue &value)
+void readListing(const Fields &f, GameServerListing &r)
 {
-    const Fields f(value);
-    if (!value.isObject())
-        return std::nullopt;
-    GameServerRecord r;
     r.id = f.text(QLatin1String("id"));
     r.name = f.text(QLatin1String("name"));
     r.kind = f.text(QLatin1String("kind"));
@@ -37,7 +31,10 @@ std::optional<GameServerRecord> GameServerRecord::read(const QJsonValue &value)
     r.maxPlayers = f.integer(QLatin1String("maxPlayers"));
     r.minecraftVersion = f.optionalText(QLatin1String("minecraftVersion"));
     r.lastHeartbeat = f.timestamp(QLatin1String("lastHeartbeat"));
+}
 
+void readDetail(const Fields &f, GameServerRecord &r)
+{
     r.provisioned = f.flag(QLatin1String("provisioned"));
     r.pendingAction = f.optionalText(QLatin1String("pendingAction"));
     r.failure = f.text(QLatin1String("failure"));
@@ -65,6 +62,27 @@ std::optional<GameServerRecord> GameServerRecord::read(const QJsonValue &value)
     r.canAccessFiles = f.flag(QLatin1String("canAccessFiles"));
     r.canReadLogs = f.flag(QLatin1String("canReadLogs"));
     r.fullConsole = f.flag(QLatin1String("fullConsole"));
+}
+
+} // namespace
+
+std::optional<GameServerRecord> GameServerRecord::read(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const Fields f(value);
+    GameServerRecord r;
+    readListing(f, r);
+    readDetail(f, r);
+    return r;
+}
+
+std::optional<GameServerListing> GameServerListing::read(const QJsonValue &value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    GameServerListing r;
+    readListing(Fields(value), r);
     return r;
 }
 

@@ -8,18 +8,10 @@
 
 #include <optional>
 
-// One game server as the API describes it, read once from its JSON. The list call fills the
-// first group; the detail call fills both.
-struct GameServerRecord
+// One game server as the server list describes it: the fields every infrastructure screen
+// labels, and all that the directory keeps.
+struct GameServerListing
 {
-    struct PlayerEvent
-    {
-        std::optional<QDateTime> time;
-        QString playerName;
-        bool joined = false;
-        bool operator==(const PlayerEvent &) const = default;
-    };
-
     QString id;
     QString name;
     QString kind;
@@ -32,6 +24,25 @@ struct GameServerRecord
     std::optional<qint64> maxPlayers;
     std::optional<QString> minecraftVersion; // absent or null: none reported
     std::optional<QDateTime> lastHeartbeat;
+
+    // Null when the value is no object.
+    static std::optional<GameServerListing> read(const QJsonValue &value);
+
+    bool isMinecraftStatus() const { return statusSource == QLatin1String("minecraft"); }
+    bool isOnline() const { return state == QLatin1String("online"); }
+    bool operator==(const GameServerListing &) const = default;
+};
+
+// One game server as the detail call describes it, read once from its JSON.
+struct GameServerRecord : GameServerListing
+{
+    struct PlayerEvent
+    {
+        std::optional<QDateTime> time;
+        QString playerName;
+        bool joined = false;
+        bool operator==(const PlayerEvent &) const = default;
+    };
 
     bool provisioned = false;
     std::optional<QString> pendingAction;
@@ -59,8 +70,6 @@ struct GameServerRecord
     // Null when the value is no object.
     static std::optional<GameServerRecord> read(const QJsonValue &value);
 
-    bool isMinecraftStatus() const { return statusSource == QLatin1String("minecraft"); }
-    bool isOnline() const { return state == QLatin1String("online"); }
     bool operator==(const GameServerRecord &) const = default;
 };
 

@@ -29,32 +29,27 @@ std::optional<ServerDirectory::ServerList> ServerDirectory::readList(const QJson
     const JsonRead::Fields fields(body);
     ServerList list;
     list.canManage = fields.flag(QLatin1String("canManage"));
-    for (const QJsonValue &value : fields.array(QLatin1String("servers"))) {
+    const QJsonArray servers = fields.array(QLatin1String("servers"));
+    list.servers.reserve(servers.size());
+    for (const QJsonValue &value : servers) {
         // A record without a key cannot be shown or opened.
-        auto record = GameServerRecord::read(value);
-        if (record && !record->id.isEmpty())
-            list.servers.append(std::move(*record));
+        auto server = GameServerListing::read(value);
+        if (server && !server->id.isEmpty())
+            list.servers.append(std::move(*server));
     }
     return list;
 }
 
-QList<GameServerRecord> ServerDirectory::servers() const
+const QList<GameServerListing> &ServerDirectory::servers() const
 {
-    return hasList() ? m_list.value()->servers : QList<GameServerRecord>();
+    static const QList<GameServerListing> none;
+    return hasList() ? m_list.value()->servers : none;
 }
 
-QList<ServerSummary> ServerDirectory::cards() const
+ServerDirectory::Card ServerDirectory::card(const GameServerListing &server) const
 {
-    QList<ServerSummary> result;
-    if (!hasList())
-        return result;
-    result.reserve(m_list.value()->servers.size());
-    for (const GameServerRecord &record : m_list.value()->servers) {
-        result.append({record.id, record.name, GameServerLabels::statusBadge(record),
-                       GameServerLabels::versionLine(record), GameServerLabels::playerCount(record),
-                       GameServerLabels::heartbeat(record, m_context.locale)});
-    }
-    return result;
+    return {server.name, GameServerLabels::statusBadge(server), GameServerLabels::versionLine(server),
+            GameServerLabels::playerCount(server), GameServerLabels::heartbeat(server, m_context.locale)};
 }
 
 QString ServerDirectory::statusText() const

@@ -6,18 +6,6 @@
 
 #include <QObject>
 
-// One card of the directory, as shown.
-struct ServerSummary
-{
-    QString id;
-    QString name;
-    GameServerLabels::Badge badge;
-    QString versionLine;
-    QString players;
-    QString heartbeat;
-    bool operator==(const ServerSummary &) const = default;
-};
-
 // Mode "servers" of the infrastructure view: which screen is shown (host view, one
 // server, or the directory) and the directory's list loop with its last outcome.
 class ServerDirectory : public QObject
@@ -31,8 +19,19 @@ public:
 
     struct ServerList
     {
-        QList<GameServerRecord> servers;
+        QList<GameServerListing> servers;
         bool canManage = false;
+    };
+
+    // One card of the directory, as shown. Formed only for a card on screen: with thousands
+    // of servers, forming every card's texts on each poll would stall the window.
+    struct Card
+    {
+        QString name;
+        GameServerLabels::Badge badge;
+        QString versionLine;
+        QString players;
+        QString heartbeat;
     };
 
     ServerDirectory(const ViewContext &context, QObject *parent = nullptr);
@@ -41,8 +40,8 @@ public:
     QString selectedId() const { return m_selectedId; }
     bool isCreateFormOpen() const { return m_createOpen; }
     bool hasList() const { return m_list.value().has_value(); }
-    QList<GameServerRecord> servers() const;
-    QList<ServerSummary> cards() const;
+    const QList<GameServerListing> &servers() const;
+    Card card(const GameServerListing &server) const;
     QString errorText() const { return m_list.errorText(); }
     // "Loading servers…" before the first list, "No servers registered." for an empty one.
     QString statusText() const;

@@ -2,31 +2,41 @@
 
 #include "AlertLine.h"
 #include "Card.h"
-#include "CardGridLayout.h"
 #include "Icons.h"
-#include "ServerCard.h"
-#include "ServerDirectory.h"
+#include "KeyedListModel.h"
+#include "ServerCardDelegate.h"
+#include "ServerCardGrid.h"
 #include "StyledButton.h"
 #include "Theme.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
+
+// The cards by server key; assistive technology reads a card's name and its status.
+class ServerCardModel : public KeyedListModel<GameServerListing>
+{
+public:
+    explicit ServerCardModel(QObject *parent)
+        : KeyedListModel({[](const GameServerListing &server) { return server.id; },
+                          [](const GameServerListing &server) { return server.name; }},
+                         parent)
+    {
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::AccessibleDescriptionRole && index.isValid() && index.row() < rowCount())
+            return GameServerLabels::statusBadge(item(index.row())).text;
+        return KeyedListModel::data(index, role);
+    }
+};
 
 ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *parent)
     : QWidget(parent), m_directory(directory),
       m_create(styledButton(tr("Create server"), QStringLiteral("PrimaryButton"),
                             Icons::icon(QStringLiteral("plus"), Qt::white))),
-      m_error(new AlertLine), m_status(new QLabel), m_cards(new QWidget), m_grid(new CardGridLayout(m_cards)),
-      m_cardList(m_grid, {[](const ServerSummary &card) { return card.id; },
-                          [this](const ServerSummary &card) {
-                              auto *widget = new ServerCard(card);
-                              connect(widget, &QPushButton::clicked, &m_directory,
-                                      [this, id = card.id] { m_directory.select(id); });
-                              return widget;
-                          },
-                          [](ServerCard *widget, const ServerSummary &card) { widget->setSummary(card); }})
+      m_error(new AlertLine), m_status(new QLabel), m_model(new ServerCardModel(this)), m_grid(new ServerCardGrid)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,18 +72,19 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
     m_status->setObjectName(QStringLiteral("MutedText"));
     layout->addWidget(m_status);
 
-    m_grid->setMinimumColumnWidth(210);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addWidget(m_cards);
-    contentLayout->addStretch();
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    auto *delegate = new ServerCardDelegate([this](int row) { return m_directory.card(m_model->item(row)); }, m_grid);
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(delegate);
+    m_grid->setCardHeight(delegate->cardHeight(m_grid->font()));
+    m_grid->setAccessibleName(tr("Server directory"));
+    connect(m_grid, &ServerCardGrid::cardActivated, this, [this](const QModelIndex &index) {
+        // Opening a server destroys this view: not while the grid is still handling the event.
+        QMetaObject::invokeMethod(&m_directory, [directory = &m_directory, id = m_model->item(index.row()).id] {
+            directory->select(id);
+        }, Qt::QueuedConnection);
+    });
+    layout->addWidget(m_grid, 1);
+    layout->addStretch(); // takes the room while there are no cards
 
     connect(&directory, &ServerDirectory::changed, this, &ServerDirectoryView::render);
     render();
@@ -90,7 +101,7 @@ void ServerDirectoryView::render()
     m_status->setVisible(!status.isEmpty());
 
     const bool failed = !m_directory.errorText().isEmpty();
-    m_cards->setVisible(!failed);
+    m_grid->setVisible(!failed && status.isEmpty());
     if (!failed)
-        m_cardList.sync(m_directory.cards());
+        m_model->setItems(m_directory.servers());
 }

@@ -1,15 +1,14 @@
 #pragma once
 
-#include "KeyedWidgetList.h"
 #include "ServerDirectory.h"
 
 #include <QWidget>
 
 class AlertLine;
-class CardGridLayout;
 class QLabel;
 class QPushButton;
-class ServerCard;
+class ServerCardGrid;
+class ServerCardModel;
 
 // The server directory: head row, the create form's place, the list error, and the cards.
 class ServerDirectoryView : public QWidget
@@ -26,7 +25,6 @@ private:
     QWidget *m_createPlace = nullptr;
     AlertLine *m_error;
     QLabel *m_status;
-    QWidget *m_cards;
-    CardGridLayout *m_grid;
-    KeyedWidgetList<ServerSummary, ServerCard> m_cardList;
+    ServerCardModel *m_model;
+    ServerCardGrid *m_grid;
 };

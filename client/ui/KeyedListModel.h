@@ -41,69 +41,123 @@ public:
 
     const Item &item(int row) const { return m_items[row]; }
     const QList<Item> &items() const { return m_items; }
-    int rowOf(const QString &key) const { return rowOfFrom(key, 0); }
+    int rowOf(const QString &key) const { return int(m_keys.indexOf(key)); }
 
     // Linear when the keys keep their order (the usual poll); a moved row costs a scan.
-    // A key given twice keeps its first item.
+    // A key given twice keeps its first item. Each run of removed, inserted or changed rows
+    // is one signal, so a poll of thousands of rows costs a handful.
     void setItems(const QList<Item> &given)
     {
+        QList<QString> keys;
+        keys.reserve(given.size());
+        for (const Item &item : given)
+            keys.append(m_hooks.key(item));
+        if (keys == m_keys) {
+            // The usual poll: the same rows in the same order, some of them changed.
+            ChangedRuns changed{this};
+            for (int i = 0; i < given.size(); ++i)
+                changed.update(i, given[i]);
+            changed.end(int(given.size()));
+            return;
+        }
+
         QList<Item> items;
         items.reserve(given.size());
         QSet<QString> wanted;
         wanted.reserve(given.size());
-        for (const Item &item : given) {
-            const QString key = m_hooks.key(item);
-            if (!wanted.contains(key)) {
-                wanted.insert(key);
-                items.append(item);
+        for (int i = 0; i < given.size(); ++i) {
+            if (!wanted.contains(keys[i])) {
+                wanted.insert(keys[i]);
+                items.append(given[i]);
             }
+        }
+        if (items.size() < keys.size()) {
+            keys.clear();
+            for (const Item &item : std::as_const(items))
+                keys.append(m_hooks.key(item));
+        }
+        if (m_items.isEmpty()) {
+            if (items.isEmpty())
+                return;
+            beginInsertRows({}, 0, int(items.size()) - 1);
+            m_items = std::move(items);
+            m_keys = std::move(keys);
+            endInsertRows();
+            return;
         }
 
         // Rows whose key is gone leave first, from the end. The rows' keys are unique.
-        for (int row = int(m_items.size()) - 1; row >= 0; --row) {
-            if (!wanted.contains(m_hooks.key(m_items[row]))) {
-                beginRemoveRows({}, row, row);
-                m_items.removeAt(row);
-                endRemoveRows();
-            }
+        for (int last = int(m_keys.size()) - 1; last >= 0; --last) {
+            if (wanted.contains(m_keys[last]))
+                continue;
+            int first = last;
+            while (first > 0 && !wanted.contains(m_keys[first - 1]))
+                --first;
+            beginRemoveRows({}, first, last);
+            m_items.remove(first, last - first + 1);
+            m_keys.remove(first, last - first + 1);
+            endRemoveRows();
+            last = first;
         }
         // Then each wanted place is filled: kept in place, moved up from below, or inserted.
-        QSet<QString> present;
-        present.reserve(m_items.size());
-        for (const Item &item : std::as_const(m_items))
-            present.insert(m_hooks.key(item));
+        QSet<QString> present(m_keys.cbegin(), m_keys.cend());
+        ChangedRuns changed{this};
         for (int i = 0; i < items.size(); ++i) {
-            const QString key = m_hooks.key(items[i]);
-            if (!present.contains(key)) {
-                beginInsertRows({}, i, i);
-                m_items.insert(i, items[i]);
+            if (!present.contains(keys[i])) {
+                changed.end(i);
+                int last = i;
+                while (last + 1 < items.size() && !present.contains(keys[last + 1]))
+                    ++last;
+                const qsizetype count = last - i + 1;
+                beginInsertRows({}, i, last);
+                m_items = m_items.first(i) + items.mid(i, count) + m_items.sliced(i);
+                m_keys = m_keys.first(i) + keys.mid(i, count) + m_keys.sliced(i);
                 endInsertRows();
-                present.insert(key);
+                for (int k = i; k <= last; ++k)
+                    present.insert(keys[k]);
+                i = last;
                 continue;
             }
-            if (m_hooks.key(m_items[i]) != key) {
-                const int at = rowOfFrom(key, i + 1);
+            if (m_keys[i] != keys[i]) {
+                changed.end(i);
+                const int at = int(m_keys.indexOf(keys[i], i + 1));
                 beginMoveRows({}, at, at, {}, i);
                 m_items.move(at, i);
+                m_keys.move(at, i);
                 endMoveRows();
             }
-            if (!(m_items[i] == items[i])) {
-                m_items[i] = items[i];
-                Q_EMIT dataChanged(index(i), index(i));
-            }
+            changed.update(i, items[i]);
         }
+        changed.end(int(items.size()));
     }
 
 private:
-    int rowOfFrom(const QString &key, int from) const
+    // Updates rows in place and reports consecutive changed rows as one dataChanged().
+    struct ChangedRuns
     {
-        for (int row = from; row < m_items.size(); ++row) {
-            if (m_hooks.key(m_items[row]) == key)
-                return row;
+        KeyedListModel *model;
+        int from = -1;
+
+        void update(int row, const Item &item)
+        {
+            if (model->m_items[row] == item) {
+                end(row);
+                return;
+            }
+            model->m_items[row] = item;
+            if (from < 0)
+                from = row;
         }
-        return -1;
-    }
+        // The run, if any, ends before this row.
+        void end(int row)
+        {
+            if (from >= 0)
+                Q_EMIT model->dataChanged(model->index(from), model->index(row - 1));
+            from = -1;
+        }
+    };
 
     Hooks m_hooks;
     QList<Item> m_items;
+    QList<QString> m_keys; // m_items' keys, so comparing keys calls no hook
 };

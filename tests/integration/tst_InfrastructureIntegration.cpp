@@ -12,7 +12,7 @@ namespace {
 // The id of the first listed server in that lifecycle whose status comes from its agent.
 QString firstServerWith(const ServerDirectory &directory, const char *lifecycle)
 {
-    for (const GameServerRecord &server : directory.servers()) {
+    for (const GameServerListing &server : directory.servers()) {
         if (server.lifecycle == QLatin1String(lifecycle) && !server.isMinecraftStatus())
             return server.id;
     }

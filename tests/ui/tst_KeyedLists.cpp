@@ -101,6 +101,28 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
     }
 
+    void runsOfRowsArriveAsOneSignalEach()
+    {
+        Model model(hooks());
+        model.setItems(rows(QStringLiteral("abcdefgh")));
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QList<Row> next = rows(QStringLiteral("aXYZbcfgh"));
+        for (int i = 4; i < 7; ++i)
+            next[i].text += QLatin1Char('!'); // b, c and f changed
+        model.setItems(next);
+
+        QCOMPARE(keysOf(model.items()), QStringLiteral("aXYZbcfgh"));
+        QCOMPARE(removed.count(), 1); // d and e
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.at(0).at(1).toInt(), 1);
+        QCOMPARE(inserted.at(0).at(2).toInt(), 3);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toModelIndex().row(), 4);
+        QCOMPARE(changed.at(0).at(1).toModelIndex().row(), 6);
+    }
+
     void widgetsKeepTheirIdentity()
     {
         QWidget host;

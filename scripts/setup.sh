@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that the build, the demo and the tests need.
+# Installs the Debian packages that the build, the demo and the tests need;
+# "scripts/setup.sh fuzz" adds what the fuzz targets need.
 # Does nothing when they are all present already.
 set -euo pipefail
 
@@ -11,6 +12,10 @@ packages=(
   libgl-dev fonts-dejavu-core fontconfig
   xvfb xauth curl
 )
+# The fuzz targets only: clang and its libFuzzer runtime (scripts/fuzz.sh).
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

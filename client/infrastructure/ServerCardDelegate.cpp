@@ -117,7 +117,7 @@ void ServerCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawPixmap(option.rect.topLeft(), cached(look, option.rect.size(), pixelRatio, [&](QPainter &p, const QRectF &area) {
         // Keyboard focus shows as a ring, unlike hover.
         const qreal penWidth = focus ? 2.0 : 1.0;
-        p.setPen(QPen(focus ? Theme::NavCurrentText : hover ? Theme::NavCurrentBorder : Theme::CardBorder, penWidth));
+        p.setPen(QPen(focus ? Theme::FocusRing : hover ? Theme::NavCurrentBorder : Theme::CardBorder, penWidth));
         p.setBrush(hover ? HoverBackground : Theme::Card);
         const qreal inset = penWidth / 2;
         p.drawRoundedRect(area.adjusted(inset, inset, -inset, -inset), Theme::CardRadiusPx, Theme::CardRadiusPx);

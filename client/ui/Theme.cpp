@@ -90,8 +90,6 @@ QPushButton#DangerButton:hover { background: #3a2226; }
 QPushButton#HeaderButton:disabled, QPushButton#SecondaryButton:disabled, QPushButton#DangerButton:disabled { color: #5b6270; background: #16191f; border-color: #23272f; }
 QPushButton#ToggleButton { background: %6; color: %3; border: 1px solid %7; border-radius: 6px; padding: 5px 14px; }
 QPushButton#ToggleButton:checked { background: %9; color: %11; border-color: %10; }
-QPushButton#ServerCard { background: %6; border: 1px solid %7; border-radius: %8px; text-align: left; }
-QPushButton#ServerCard:hover { border-color: %10; background: #1c212a; }
 QWidget#WorkspaceFrame QLabel#ServerName { font-size: 16px; font-weight: 600; }
 QWidget#WorkspaceFrame QLabel#Code { font-family: monospace; background: #12151b; border: 1px solid %7; border-radius: 4px; padding: 2px 6px; color: #c3cad6; }
 QFrame#StatusBadge { background: #232833; border: 1px solid #323946; border-radius: 9px; }
@@ -129,7 +127,7 @@ QWidget#WorkspaceFrame QScrollBar::handle:hover { background: #3b4250; }
 QWidget#WorkspaceFrame QScrollBar::add-line, QWidget#WorkspaceFrame QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QWidget#WorkspaceFrame QScrollBar::add-page, QWidget#WorkspaceFrame QScrollBar::sub-page { background: transparent; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
-QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QPushButton#ServerCard:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
+QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
 QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }
 QPushButton#ToggleButton:focus { border: 2px solid %16; padding: 4px 13px; outline: none; }
 QPushButton#MenuItem:focus { border: 2px solid %16; padding: 5px 6px; outline: none; }

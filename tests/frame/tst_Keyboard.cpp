@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 #include "ProgramIdentity.h"
-#include "ServerCard.h"
 #include "SignedInFixture.h"
 #include "StyledButton.h"
 #include "Theme.h"
@@ -8,6 +7,7 @@
 #include "Workspace.h"
 #include "WorkspaceFrame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,9 +74,10 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&shown.window));
         shown.frame->workspace().navigate(PageId::Servers);
         f.transport.pending(QStringLiteral("/staff/game/servers"))->reply(200, List);
-        auto *card = findByName<ServerCard>(*shown.frame, QStringLiteral("Lobby"));
-        card->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(card, Qt::Key_Return);
+        auto *cards = findByName<QAbstractItemView>(*shown.frame, QStringLiteral("Server directory"));
+        cards->setFocus(Qt::TabFocusReason); // on its first card, Lobby
+        QTest::keyClick(cards, Qt::Key_Return);
+        QTRY_VERIFY(f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1")));
         f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1"))->reply(200, Stopped);
 
         auto *start = findByName<QPushButton>(*shown.frame, QStringLiteral("Start"));
@@ -131,7 +132,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("style");
         for (const char *style : {"NavButton", "SecondaryButton", "PrimaryButton", "DangerButton", "HeaderButton",
-                                  "ToggleButton", "MenuItem", "SidebarLink", "AccountButton", "ServerCard",
+                                  "ToggleButton", "MenuItem", "SidebarLink", "AccountButton",
                                   "SignInButton", "IconButton", "SmallIconButton"})
             QTest::newRow(style) << QString::fromLatin1(style);
     }

@@ -1,12 +1,12 @@
 #include "MainWindow.h"
 #include "ProgramIdentity.h"
-#include "ServerCard.h"
 #include "SignedInFixture.h"
 #include "Theme.h"
 #include "WidgetLookup.h"
 #include "Workspace.h"
 #include "WorkspaceFrame.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,7 +51,9 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(1440, 900));
         window.findChild<WorkspaceFrame *>()->workspace().navigate(PageId::Servers);
         f.transport.pending(QStringLiteral("/staff/game/servers"))->reply(200, List);
-        QTest::mouseClick(findByName<ServerCard>(window, QStringLiteral("Lobby")), Qt::LeftButton);
+        auto *cards = findByName<QAbstractItemView>(window, QStringLiteral("Server directory"));
+        QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, cards->visualRect(cards->model()->index(0, 0)).center());
+        QTRY_VERIFY(f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1")));
         f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1"))->reply(200, Record);
 
         auto *output = findByName<QWidget>(window, QStringLiteral("Minecraft console output"));

@@ -139,6 +139,25 @@ private Q_SLOTS:
         QCOMPARE(grid->currentIndex().data().toString(), QStringLiteral("Arena"));
     }
 
+    void focusedCardShowsARingUnlikeHover()
+    {
+        ShownDirectory d(List);
+        d.view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d.view));
+        auto *grid = qobject_cast<QAbstractItemView *>(d.scroll());
+        const QRect lobby = grid->visualRect(grid->model()->index(0, 0));
+        const auto look = [&] { return grid->viewport()->grab(lobby).toImage(); };
+        const QImage rest = look();
+        QTest::mouseMove(grid->viewport(), lobby.center());
+        const QImage hover = look();
+        QTest::mouseMove(grid->viewport(), lobby.bottomRight() + QPoint(4, 4)); // into the gap below
+        grid->setFocus(Qt::TabFocusReason);
+        const QImage focused = look();
+        QVERIFY(hover != rest);
+        QVERIFY(focused != rest);
+        QVERIFY(focused != hover);
+    }
+
     void scrollRangeEndsAtTheLastCard_data()
     {
         QTest::addColumn<int>("servers");

@@ -7,6 +7,7 @@
 #include "http/BodyFields.h"
 #include "http/Router.h"
 #include "storage/AccountStore.h"
+#include "storage/AuditStore.h"
 #include "storage/Database.h"
 #include "storage/SessionStore.h"
 
@@ -45,10 +46,11 @@ ApiResponse tooManyAttempts(qint64 waitMs)
 
 } // namespace
 
-AuthApi::AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordHasher &hasher)
+AuthApi::AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordHasher &hasher, AuditStore &audit)
     : m_accounts(accounts)
     , m_sessions(sessions)
     , m_hasher(hasher)
+    , m_audit(audit)
     , m_verifier(hasher)
 {
     m_clock.start();
@@ -105,6 +107,7 @@ ApiResponse AuthApi::signedIn(bool accepted, NewSession session, const QString &
     try {
         m_sessions.purgeExpired(session.createdAt);
         m_sessions.create(session);
+        m_audit.security(session.accountId, QStringLiteral("Signed in: %1").arg(session.deviceName));
     } catch (const StorageError &error) {
         // Past the dispatcher, which answers this for handlers that answer at once.
         logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
@@ -135,6 +138,7 @@ ApiResponse AuthApi::permissions(const ApiRequest &request) const
 ApiResponse AuthApi::logout(const ApiRequest &request)
 {
     m_sessions.revoke(request.principal->sessionId);
+    m_audit.security(request.account().id, QStringLiteral("Signed out"));
     return ApiResponse::noContent();
 }
 

@@ -10,6 +10,7 @@
 namespace devserver {
 
 class AccountStore;
+class AuditStore;
 class PasswordHasher;
 class Router;
 class SessionStore;
@@ -24,7 +25,7 @@ public:
     // Device and audience are labels shown in session lists, not documents.
     static constexpr qsizetype MaxLabelLength = 200;
 
-    AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordHasher &hasher);
+    AuthApi(AccountStore &accounts, SessionStore &sessions, const PasswordHasher &hasher, AuditStore &audit);
 
     void addRoutes(Router &router);
 
@@ -38,6 +39,7 @@ private:
     AccountStore &m_accounts;
     SessionStore &m_sessions;
     const PasswordHasher &m_hasher;
+    AuditStore &m_audit;
     SignInThrottle m_throttle;
     QElapsedTimer m_clock;
     PasswordVerifier m_verifier;   // last: its pending results call into the members above

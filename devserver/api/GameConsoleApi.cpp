@@ -2,6 +2,7 @@
 
 #include "auth/Permissions.h"
 #include "http/Router.h"
+#include "storage/AuditStore.h"
 #include "simulation/ConsoleRead.h"
 #include "simulation/NetworkSimulation.h"
 
@@ -52,9 +53,10 @@ std::optional<ApiResponse> invalidCommand(const QJsonValue &value)
 
 } // namespace
 
-GameConsoleApi::GameConsoleApi(NetworkSimulation &network, const PanelAccessStore &panel)
+GameConsoleApi::GameConsoleApi(NetworkSimulation &network, const PanelAccessStore &panel, AuditStore &audit)
     : m_network(network)
     , m_panel(panel)
+    , m_audit(audit)
 {
 }
 
@@ -117,6 +119,8 @@ ApiResponse GameConsoleApi::send(const ApiRequest &request)
     const std::optional<QString> id = m_network.submitCommand(target.server->id(), command.toString());
     if (!id)
         return ApiResponse::error(Status::Conflict, QStringLiteral("Commands need a running server"));
+    m_audit.staff(request.account().id,
+                  QStringLiteral("Console of %1: %2").arg(target.server->id(), command.toString()));
     return ApiResponse::json({{QStringLiteral("id"), *id}});
 }
 

@@ -6,6 +6,7 @@
 
 namespace devserver {
 
+class AuditStore;
 class NetworkSimulation;
 class PanelAccessStore;
 class Router;
@@ -18,7 +19,7 @@ class GameConsoleApi
 public:
     static constexpr int MaxCommandLength = 250;
 
-    GameConsoleApi(NetworkSimulation &network, const PanelAccessStore &panel);
+    GameConsoleApi(NetworkSimulation &network, const PanelAccessStore &panel, AuditStore &audit);
 
     void addRoutes(Router &router);
 
@@ -38,6 +39,7 @@ private:
 
     NetworkSimulation &m_network;
     const PanelAccessStore &m_panel;
+    AuditStore &m_audit;
 };
 
 } // namespace devserver

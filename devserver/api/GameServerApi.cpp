@@ -5,6 +5,7 @@
 #include "auth/Permissions.h"
 #include "http/BodyFields.h"
 #include "http/Router.h"
+#include "storage/AuditStore.h"
 #include "simulation/NetworkSimulation.h"
 
 #include <QJsonArray>
@@ -22,9 +23,10 @@ ApiResponse notFound()
 
 } // namespace
 
-GameServerApi::GameServerApi(NetworkSimulation &network, const PanelAccessStore &panel)
+GameServerApi::GameServerApi(NetworkSimulation &network, const PanelAccessStore &panel, AuditStore &audit)
     : m_network(network)
     , m_panel(panel)
+    , m_audit(audit)
 {
 }
 
@@ -81,6 +83,7 @@ ApiResponse GameServerApi::action(const ApiRequest &request)
         return ApiResponse::error(Status::BadRequest, QStringLiteral("Unknown action: %1").arg(name));
     if (const std::optional<QString> refusal = m_network.request(id, *action))
         return ApiResponse::error(Status::Conflict, *refusal);
+    m_audit.staff(request.account().id, QStringLiteral("Servers: %1 %2").arg(name, id));
     return ApiResponse::json({{QStringLiteral("accepted"), true},
                               {QStringLiteral("action"), name},
                               {QStringLiteral("lifecycle"), lifecycleName(server->lifecycle())},

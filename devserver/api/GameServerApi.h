@@ -5,6 +5,7 @@
 
 namespace devserver {
 
+class AuditStore;
 class NetworkSimulation;
 class PanelAccessStore;
 class Router;
@@ -15,7 +16,7 @@ class SimulatedServer;
 class GameServerApi
 {
 public:
-    GameServerApi(NetworkSimulation &network, const PanelAccessStore &panel);
+    GameServerApi(NetworkSimulation &network, const PanelAccessStore &panel, AuditStore &audit);
 
     void addRoutes(Router &router);
 
@@ -27,6 +28,7 @@ private:
 
     NetworkSimulation &m_network;
     const PanelAccessStore &m_panel;
+    AuditStore &m_audit;
 };
 
 } // namespace devserver

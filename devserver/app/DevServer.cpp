@@ -2,7 +2,9 @@
 
 #include "DemoPassword.h"
 #include "SimulationDriver.h"
+#include "api/AccountSessionsApi.h"
 #include "api/AuthApi.h"
+#include "api/BoardApi.h"
 #include "api/GameConsoleApi.h"
 #include "api/GameServerApi.h"
 #include "api/HealthApi.h"
@@ -10,13 +12,16 @@
 #include "api/NewsApi.h"
 #include "api/NoticeApi.h"
 #include "api/ReleaseApi.h"
+#include "api/RecruitmentApi.h"
 #include "api/StaffApi.h"
+#include "api/StaffDirectoryApi.h"
 #include "auth/Authenticator.h"
 #include "http/ApiServer.h"
 #include "http/RequestDispatcher.h"
 #include "http/Router.h"
 #include "simulation/NetworkSimulation.h"
 #include "storage/AccountStore.h"
+#include "storage/AuditStore.h"
 #include "storage/Database.h"
 #include "storage/GameServerStore.h"
 #include "storage/NewsStore.h"
@@ -28,6 +33,7 @@
 #include "storage/ReleaseStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
+#include "storage/StaffDirectoryStore.h"
 #include "storage/migrations/SchemaSteps.h"
 
 #include <QDir>
@@ -74,6 +80,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::pendingPower(),
         SchemaSteps::playerAccounts(),
         SchemaSteps::newsAndReleases(),
+        SchemaSteps::workflowAndAudit(),
     };
     return steps;
 }
@@ -85,15 +92,17 @@ struct DevServer::Services
         : accounts(database)
         , sessions(database)
         , authenticator(sessions, accounts)
+        , audit(database)
+        , staffDirectory(database)
         , overview(database)
         , panel(database)
         , gameServers(database)
         , network(gameServers.load(), PlayerStore(database).all(), simulationSettings(options))
         , driver(network, options.simulationSpeed)
-        , auth(accounts, sessions, hasher)
+        , auth(accounts, sessions, hasher, audit)
         , staff(overview)
-        , game(network, panel)
-        , console(network, panel)
+        , game(network, panel, audit)
+        , console(network, panel, audit)
         , health(database)
         , playerAccounts(database)
         , players(playerAccounts, network)
@@ -103,6 +112,10 @@ struct DevServer::Services
         , news(newsStore, [this] { return network.now(); })
         , notices(noticeStore)
         , releases(releaseStore, newsStore, noticeStore, [this] { return network.now(); })
+        , accountSessions(sessions, audit)
+        , board(database, audit)
+        , recruitment(database, audit)
+        , staffUsers(staffDirectory, audit)
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
         , server(dispatcher, transportLimits(options))
@@ -117,6 +130,10 @@ struct DevServer::Services
         news.addRoutes(router);
         notices.addRoutes(router);
         releases.addRoutes(router);
+        accountSessions.addRoutes(router);
+        board.addRoutes(router);
+        recruitment.addRoutes(router);
+        staffUsers.addRoutes(router);
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
         });
@@ -125,6 +142,8 @@ struct DevServer::Services
     AccountStore accounts;
     SessionStore sessions;
     Authenticator authenticator;
+    AuditStore audit;
+    StaffDirectoryStore staffDirectory;
     OverviewStore overview;
     PanelAccessStore panel;
     GameServerStore gameServers;
@@ -143,6 +162,10 @@ struct DevServer::Services
     NewsApi news;
     NoticeApi notices;
     ReleaseApi releases;
+    AccountSessionsApi accountSessions;
+    BoardApi board;
+    RecruitmentApi recruitment;
+    StaffDirectoryApi staffUsers;
     Router router;
     RequestDispatcher dispatcher;
     ApiServer server;

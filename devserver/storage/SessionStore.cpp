@@ -57,4 +57,44 @@ void SessionStore::purgeExpired(const QDateTime &now)
                     {{QStringLiteral(":now"), isoTimestamp(now)}});
 }
 
+std::optional<SessionInfo> SessionStore::find(qint64 sessionId) const
+{
+    QSqlQuery query = m_database.exec(QStringLiteral(
+        "SELECT id, device_name, audience, created_at FROM sessions WHERE id = :id"),
+        {{QStringLiteral(":id"), sessionId}});
+    if (!query.next())
+        return std::nullopt;
+    return SessionInfo{query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                       parseIsoTimestamp(query.value(3).toString())};
+}
+
+QList<SessionInfo> SessionStore::active(qint64 accountId, const QString &audience, const QDateTime &now) const
+{
+    // Stored times are ISO text in UTC with milliseconds, so they compare as text.
+    QSqlQuery query = m_database.exec(QStringLiteral(
+        "SELECT id, device_name, audience, created_at FROM sessions"
+        " WHERE account_id = :account AND audience = :audience AND revoked = 0 AND expires_at > :now"
+        " ORDER BY created_at, id"),
+        {{QStringLiteral(":account"), accountId}, {QStringLiteral(":audience"), audience},
+         {QStringLiteral(":now"), isoTimestamp(now)}});
+    QList<SessionInfo> result;
+    while (query.next()) {
+        result.append({query.value(0).toLongLong(), query.value(1).toString(), query.value(2).toString(),
+                       parseIsoTimestamp(query.value(3).toString())});
+    }
+    return result;
+}
+
+QList<qint64> SessionStore::revokeOthers(qint64 accountId, const QString &audience, qint64 keepId, const QDateTime &now)
+{
+    QList<qint64> revoked;
+    for (const SessionInfo &session : active(accountId, audience, now)) {
+        if (session.id == keepId)
+            continue;
+        revoke(session.id);
+        revoked.append(session.id);
+    }
+    return revoked;
+}
+
 } // namespace devserver

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 
 #include <optional>
 
@@ -26,6 +27,15 @@ struct SessionRecord
     QDateTime lastSeen;       // as stored: up to LastSeenStepSeconds behind
 };
 
+// A live session as its account sees it.
+struct SessionInfo
+{
+    qint64 id = 0;
+    QString deviceName;
+    QString audience;
+    QDateTime createdAt;
+};
+
 // Sign-in sessions, found by the hash of their token; the token itself is never stored.
 class SessionStore
 {
@@ -44,6 +54,12 @@ public:
     void revoke(qint64 sessionId);
     // Removes the sessions that expired before now.
     void purgeExpired(const QDateTime &now);
+
+    std::optional<SessionInfo> find(qint64 sessionId) const;
+    // The account's unrevoked, unexpired sessions for one audience, oldest first.
+    QList<SessionInfo> active(qint64 accountId, const QString &audience, const QDateTime &now) const;
+    // Revokes every other live session of the account for the audience; their ids.
+    QList<qint64> revokeOthers(qint64 accountId, const QString &audience, qint64 keepId, const QDateTime &now);
 
 private:
     Database &m_database;

@@ -35,10 +35,12 @@ private:
 namespace {
 
 const QStringList OpenRoutes{"GET /api/v1/health", "POST /api/v1/auth/login"};
-// Players read the news and their own notices.
+// Players read the news and their own notices; every account manages its own sessions.
 const QStringList AnyAccountRoutes{"GET /api/v1/auth/me", "GET /api/v1/auth/permissions", "POST /api/v1/auth/logout",
                                    "GET /api/v1/news", "GET /api/v1/news/<id>/image", "GET /api/v1/communication",
-                                   "POST /api/v1/communication"};
+                                   "POST /api/v1/communication", "GET /api/v1/auth/sessions",
+                                   "DELETE /api/v1/auth/sessions/others", "DELETE /api/v1/auth/sessions/<id>",
+                                   "GET /api/v1/auth/audit"};
 
 QString name(const Router::Route &route)
 {

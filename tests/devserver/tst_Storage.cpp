@@ -97,12 +97,12 @@ void tst_Storage::migratesANewDatabaseOnce()
     QCOMPARE(migrate(migrator), 0);
     QCOMPARE(migrator.currentVersion(), schema.constLast().version);
     QVERIFY(tableExists(QStringLiteral("sessions")));
-    QCOMPARE(rows(QStringLiteral("accounts")), 3);
+    QCOMPARE(rows(QStringLiteral("accounts")), 5);
 
     // Re-running would fail on CREATE TABLE and seed twice; a migrated database is left alone.
     QCOMPARE(migrate(migrator), schema.constLast().version);
     QCOMPARE(recordedSteps(), schema.size());
-    QCOMPARE(rows(QStringLiteral("accounts")), 3);
+    QCOMPARE(rows(QStringLiteral("accounts")), 5);
 }
 
 void tst_Storage::appliesOnlyTheMissingSteps()
@@ -173,8 +173,10 @@ void tst_Storage::olderDatabaseGainsNewerDemoData()
     SchemaMigrator migrator(*m_db, DevServer::schema());
     QCOMPARE(migrate(migrator), 1);
 
-    QCOMPARE(rows(QStringLiteral("accounts")), 2);
+    QCOMPARE(rows(QStringLiteral("accounts")), 4);   // two staff members came with the board's step
     QCOMPARE(rows(QStringLiteral("panel_grants")), 2);
+    QCOMPARE(rows(QStringLiteral("board_tasks")), 10);
+    QCOMPARE(rows(QStringLiteral("recruitment_applications")), 12);
     const OverviewCounts counts = OverviewStore(*m_db).counts();
     QCOMPARE(counts.openTickets, 3);
     QCOMPARE(counts.unresolvedReports, 2);

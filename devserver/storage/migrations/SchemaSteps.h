@@ -12,5 +12,6 @@ Migration panelGrants();               // 3
 Migration pendingPower();              // 4
 Migration playerAccounts();            // 5
 Migration newsAndReleases();           // 6
+Migration workflowAndAudit();          // 7
 
 } // namespace devserver::SchemaSteps

@@ -76,6 +76,13 @@ QString dateTimeWithSeconds(const QDateTime &moment, const QLocale &locale, cons
            + locale.toString(local.time(), timeOfDayFormat(locale));
 }
 
+QString dateTime(const std::optional<QDateTime> &moment, const QLocale &locale)
+{
+    if (!moment || !moment->isValid())
+        return Missing;
+    return locale.toString(moment->toLocalTime(), QLocale::ShortFormat);
+}
+
 QString mebibytes(std::optional<double> bytes)
 {
     if (!bytes)

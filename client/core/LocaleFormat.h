@@ -19,6 +19,9 @@ QString timeOfDay(const QDateTime &moment, const QLocale &locale);
 // The date in the locale's short format and the time of day with seconds, in the zone.
 QString dateTimeWithSeconds(const QDateTime &moment, const QLocale &locale, const QTimeZone &zone);
 
+// A moment in the locale's short date-and-time format, in local time; "—" for none.
+QString dateTime(const std::optional<QDateTime> &moment, const QLocale &locale);
+
 // "—" for none; otherwise the rounded number of MiB, plain digits.
 QString mebibytes(std::optional<double> bytes);
 // "—" for null or absent; otherwise kilobits per second with at most one fraction digit.

@@ -1,5 +1,6 @@
 #include "SettingsPage.h"
 
+#include "AccountSecurityPanel.h"
 #include "Card.h"
 #include "LabelValueRows.h"
 #include "LiveStatus.h"
@@ -13,6 +14,7 @@ SettingsPage::SettingsPage(Workspace &workspace, QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new AccountSecurityPanel(workspace.context()));
     auto *panel = new Card;
     auto *heading = new QLabel(tr("Application information"));
     heading->setObjectName(QStringLiteral("CardHeading"));

@@ -7,22 +7,6 @@
 
 #include <QUrl>
 
-namespace {
-
-// Records are read whole; a list entry that is not an object is skipped.
-template <typename T>
-QList<T> readAll(const QJsonArray &array)
-{
-    QList<T> result;
-    for (const QJsonValue &value : array) {
-        if (auto record = T::read(value))
-            result.append(std::move(*record));
-    }
-    return result;
-}
-
-} // namespace
-
 std::optional<AccountSession> AccountSession::read(const QJsonValue &value)
 {
     if (!value.isObject())
@@ -101,9 +85,9 @@ bool AccountSecurity::apply(const QJsonValue &body)
 {
     const JsonRead::Fields sessions(body.toObject().value(QLatin1String("sessions")));
     const JsonRead::Fields audit(body.toObject().value(QLatin1String("audit")));
-    m_sessions = readAll<AccountSession>(sessions.array(QLatin1String("sessions")));
+    m_sessions = JsonRead::records<AccountSession>(sessions.array(QLatin1String("sessions")));
     m_currentId = sessions.text(QLatin1String("currentSession"));
-    m_events = readAll<SecurityEvent>(audit.array(QLatin1String("events")));
+    m_events = JsonRead::records<SecurityEvent>(audit.array(QLatin1String("events")));
     return true;
 }
 

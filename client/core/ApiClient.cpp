@@ -18,9 +18,13 @@ std::optional<QJsonValue> parseJson(const QByteArray &body)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError)
+    if (error.error == QJsonParseError::NoError)
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    // The document reader takes only objects and arrays; a lone value (true, 0, "ok") is JSON too.
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || wrapped.array().size() != 1)
         return std::nullopt;
-    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    return wrapped.array().first();
 }
 
 QString errorTextOf(const std::optional<QJsonValue> &body)

@@ -65,4 +65,14 @@ std::optional<QDateTime> timestamp(const QJsonValue &value)
     return moment;
 }
 
+QStringList texts(const QJsonArray &array)
+{
+    QStringList result;
+    for (const QJsonValue &value : array) {
+        if (value.isString())
+            result.append(value.toString());
+    }
+    return result;
+}
+
 } // namespace JsonRead

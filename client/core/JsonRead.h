@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -27,6 +28,21 @@ std::optional<QString> text(const QJsonValue &value);
 bool flag(const QJsonValue &value);
 // ISO 8601 date-time text, or milliseconds since the Unix epoch.
 std::optional<QDateTime> timestamp(const QJsonValue &value);
+
+// The texts of an array; entries that are not texts are left out.
+QStringList texts(const QJsonArray &array);
+
+// The records of an array, each read by T::read; entries it refuses are left out.
+template <typename T>
+QList<T> records(const QJsonArray &array)
+{
+    QList<T> result;
+    for (const QJsonValue &value : array) {
+        if (auto record = T::read(value))
+            result.append(std::move(*record));
+    }
+    return result;
+}
 
 // One JSON object read field by field.
 class Fields

@@ -103,6 +103,9 @@ private Q_SLOTS:
         QTest::newRow("200 json") << 200 << QByteArray(R"({"a":1})") << true << false;
         QTest::newRow("200 empty") << 200 << QByteArray() << false << false;
         QTest::newRow("200 not json") << 200 << QByteArray("<html>hi</html>") << false << false;
+        QTest::newRow("200 lone value") << 200 << QByteArray(" false ") << true << false;
+        QTest::newRow("200 two values") << 200 << QByteArray("1,2") << false << false;
+        QTest::newRow("200 closing bracket") << 200 << QByteArray("1],[2") << false << false;
     }
     void answerBodies()
     {

@@ -75,6 +75,24 @@ private Q_SLOTS:
         QVERIFY(!fields.integer(QLatin1String("n")));
         QVERIFY(fields.array(QLatin1String("list")).isEmpty());
     }
+
+    void listsLeaveOutWhatTheyCannotRead()
+    {
+        struct Even
+        {
+            qint64 n;
+            static std::optional<Even> read(const QJsonValue &value)
+            {
+                const auto n = JsonRead::integer(value);
+                return n && *n % 2 == 0 ? std::optional<Even>(Even{*n}) : std::nullopt;
+            }
+        };
+        const QJsonArray mixed{2, 3, QStringLiteral("a"), 4, QJsonValue::Null};
+        const QList<Even> evens = JsonRead::records<Even>(mixed);
+        QCOMPARE(evens.size(), 2);
+        QCOMPARE(evens[1].n, 4);
+        QCOMPARE(JsonRead::texts(mixed), QStringList{QStringLiteral("a")});
+    }
 };
 
 QTEST_GUILESS_MAIN(JsonReadTest)

@@ -1,6 +1,7 @@
 #include "WorkspaceFrame.h"
 
 #include "AnalyticsPage.h"
+#include "BoardView.h"
 #include "DashboardView.h"
 #include "Icons.h"
 #include "InfrastructureView.h"
@@ -9,8 +10,10 @@
 #include "ReleasesView.h"
 #include "LiveStatus.h"
 #include "PlayersView.h"
+#include "RecruitmentView.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
+#include "StaffUsersView.h"
 #include "StyledButton.h"
 #include "Theme.h"
 #include "Workspace.h"
@@ -218,6 +221,12 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
     }
     if (page == PageId::News)
         return new NewsView(m_workspace->context());
+    if (page == PageId::Boards)
+        return new BoardView(m_workspace->context());
+    if (page == PageId::Recruitments)
+        return new RecruitmentView(m_workspace->context());
+    if (page == PageId::Users)
+        return new StaffUsersView(m_workspace->context());
     // Pages whose views are not part of the program yet show an empty area.
     return new QWidget;
 }

@@ -126,6 +126,17 @@ QWidget#WorkspaceFrame QScrollBar::handle:horizontal { min-width: 28px; }
 QWidget#WorkspaceFrame QScrollBar::handle:hover { background: #3b4250; }
 QWidget#WorkspaceFrame QScrollBar::add-line, QWidget#WorkspaceFrame QScrollBar::sub-line { width: 0; height: 0; border: none; }
 QWidget#WorkspaceFrame QScrollBar::add-page, QWidget#WorkspaceFrame QScrollBar::sub-page { background: transparent; }
+QFrame#BoardColumn { background: #14171d; border: 1px solid %7; border-radius: %8px; }
+QFrame#BoardColumn[dropTarget="true"] { border: 1px dashed %11; background: #17202d; }
+QFrame#TaskCard { background: %6; border: 1px solid %7; border-radius: 6px; }
+QFrame#TaskCard:hover { border-color: #3a4250; }
+QFrame#TaskCard:focus { border: 2px solid %16; }
+QWidget[formPage="true"] QLineEdit, QWidget[formPage="true"] QPlainTextEdit, QWidget[formPage="true"] QComboBox, QDialog#TaskDialog QLineEdit, QDialog#TaskDialog QPlainTextEdit, QDialog#TaskDialog QComboBox, QDialog#TaskDialog QDateEdit { background: %1; color: %2; border: 1px solid %7; border-radius: 6px; padding: 4px 6px; }
+QWidget[formPage="true"] QLineEdit:focus, QWidget[formPage="true"] QPlainTextEdit:focus, QWidget[formPage="true"] QComboBox:focus, QDialog#TaskDialog QLineEdit:focus, QDialog#TaskDialog QPlainTextEdit:focus, QDialog#TaskDialog QComboBox:focus, QDialog#TaskDialog QDateEdit:focus { border-color: %10; }
+QWidget[formPage="true"] QTableWidget, QWidget[formPage="true"] QListView { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; alternate-background-color: #1c2028; }
+QWidget[formPage="true"] QHeaderView::section { background: #1d222b; color: %3; border: none; padding: 6px; font-weight: 600; }
+QDialog#TaskDialog { background: %6; color: %2; }
+QDialog#TaskDialog QLabel, QDialog#TaskDialog QToolButton { color: %2; background: transparent; border: none; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
 QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }

@@ -1,6 +1,7 @@
 #include "BoardView.h"
 
 #include "AlertLine.h"
+#include "ChoiceBox.h"
 #include "KeyedWidgetList.h"
 #include "StyledButton.h"
 #include "TaskEditorDialog.h"
@@ -209,7 +210,7 @@ private:
 };
 
 BoardView::BoardView(const ViewContext &context, QWidget *parent)
-    : QWidget(parent), m_logic(new ProjectBoard(context, this)), m_search(new QLineEdit), m_priority(new QComboBox),
+    : QWidget(parent), m_logic(new ProjectBoard(context, this)), m_search(new QLineEdit), m_priority(new ChoiceBox(QStringList{ProjectBoard::allPriorities()} + BoardTask::priorities(), tr("Priority filter"))),
       m_alert(new AlertLine), m_progress(textLabel(QString(), QStringLiteral("MutedText")))
 {
     setProperty("formPage", true);
@@ -222,16 +223,12 @@ BoardView::BoardView(const ViewContext &context, QWidget *parent)
     titles->setSpacing(2);
     titles->addWidget(textLabel(tr("Project board"), QStringLiteral("CardHeading")));
     titles->addWidget(textLabel(tr("VELMORA · Core API"), QStringLiteral("SmallMuted")));
-    toolbar->addLayout(titles);
-    toolbar->addStretch();
+    toolbar->addLayout(titles, 1);
     m_search->setObjectName(QStringLiteral("SearchField"));
     m_search->setPlaceholderText(tr("Search tasks..."));
     m_search->setAccessibleName(tr("Search tasks"));
     m_search->setFixedWidth(220);
     toolbar->addWidget(m_search);
-    m_priority->addItem(ProjectBoard::allPriorities());
-    m_priority->addItems(BoardTask::priorities());
-    m_priority->setAccessibleName(tr("Priority filter"));
     toolbar->addWidget(m_priority);
     QPushButton *add = styledButton(tr("+ New task"), QStringLiteral("PrimaryButton"));
     toolbar->addWidget(add);

@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "Card.h"
+#include "ChoiceBox.h"
 #include "StyledButton.h"
 #include "TextLabel.h"
 
@@ -41,14 +42,6 @@ QPlainTextEdit *multiLine(const QString &name, int lines)
     field->setTabChangesFocus(true);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + 14);
     return field;
-}
-
-QComboBox *selector(const QStringList &values, const QString &name)
-{
-    auto *box = new QComboBox;
-    box->addItems(values);
-    box->setAccessibleName(name);
-    return box;
 }
 
 QScrollArea *scrolling(QWidget *content)
@@ -141,8 +134,10 @@ public:
         layout->setSpacing(2);
         layout->addWidget(m_title);
         layout->addWidget(m_detail);
-        for (QLabel *label : {m_title, m_detail})
+        for (QLabel *label : {m_title, m_detail}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setWordWrap(false); // a button cannot grow with wrapped text
+        }
         connect(this, &QPushButton::clicked, this, [this, &logic] { logic.choose(m_id); });
         update(entry);
     }
@@ -152,7 +147,7 @@ public:
         m_title->setText(entry.title);
         m_detail->setText(entry.detail);
         setAccessibleName(entry.title + QStringLiteral(", ") + entry.detail);
-        setMinimumHeight(layout()->sizeHint().height());
+        setFixedHeight(layout()->sizeHint().height());
     }
 
 private:
@@ -167,7 +162,7 @@ class QuestionBlock : public QFrame
 public:
     QuestionBlock(Recruitment &logic, const QString &id)
         : m_logic(logic), m_id(id), m_number(textLabel(QString(), QStringLiteral("SmallStrong"))), m_label(new QLineEdit),
-          m_kind(selector(PositionQuestion::kinds(), RecruitmentView::tr("Kind"))),
+          m_kind(new ChoiceBox(PositionQuestion::kinds(), RecruitmentView::tr("Kind"))),
           m_optionsCaption(textLabel(RecruitmentView::tr("Options (one per line)"), QStringLiteral("SmallMuted"))),
           m_options(multiLine(RecruitmentView::tr("Options (one per line)"), 3)),
           m_required(new QCheckBox(RecruitmentView::tr("Required"))),
@@ -381,8 +376,8 @@ public:
     explicit ApplicationDetail(Recruitment &logic)
         : m_logic(logic), m_heading(textLabel(QString(), QStringLiteral("CardHeading"))),
           m_id(textLabel(QString(), QStringLiteral("SmallMuted"))), m_player(textLabel(QString(), QStringLiteral("SmallMuted"))),
-          m_status(selector(RecruitmentApplication::statuses(), RecruitmentView::tr("Status"))),
-          m_rating(selector({"0", "1", "2", "3", "4", "5"}, RecruitmentView::tr("Rating"))),
+          m_status(new ChoiceBox(RecruitmentApplication::statuses(), RecruitmentView::tr("Status"))),
+          m_rating(new ChoiceBox({"0", "1", "2", "3", "4", "5"}, RecruitmentView::tr("Rating"))),
           m_note(multiLine(RecruitmentView::tr("Note"), 3)),
           m_addNote(styledButton(RecruitmentView::tr("Add note"), QStringLiteral("SecondaryButton"))),
           m_auditToggle(new QToolButton), m_audit(textLabel(QString(), QStringLiteral("MutedText"))),
@@ -504,8 +499,7 @@ RecruitmentView::RecruitmentView(const ViewContext &context, QWidget *parent)
     titles->setSpacing(2);
     titles->addWidget(textLabel(tr("Recruitment management"), QStringLiteral("CardHeading")));
     titles->addWidget(textLabel(tr("Core API"), QStringLiteral("SmallMuted")));
-    header->addLayout(titles);
-    header->addStretch();
+    header->addLayout(titles, 1);
     QPushButton *add = styledButton(tr("+ New position"), QStringLiteral("PrimaryButton"));
     header->addWidget(add);
     layout->addLayout(header);

@@ -1,5 +1,6 @@
 #include "TaskEditorDialog.h"
 
+#include "ChoiceBox.h"
 #include "StyledButton.h"
 #include "TextLabel.h"
 
@@ -19,20 +20,12 @@ namespace {
 // The date field cannot be empty; its lowest date stands for "no due date".
 const QDate NoDate(2000, 1, 1);
 
-QComboBox *selector(const QStringList &values, const QString &name)
-{
-    auto *box = new QComboBox;
-    box->addItems(values);
-    box->setAccessibleName(name);
-    return box;
-}
-
 } // namespace
 
 TaskEditorDialog::TaskEditorDialog(ProjectBoard &board, QWidget *parent)
     : QDialog(parent), m_board(board), m_title(new QLineEdit), m_description(new QPlainTextEdit),
-      m_assignee(new QLineEdit), m_due(new QDateEdit), m_priority(selector(BoardTask::priorities(), tr("Priority"))),
-      m_status(selector(BoardTask::stages(), tr("Status"))), m_historyToggle(new QToolButton),
+      m_assignee(new QLineEdit), m_due(new QDateEdit), m_priority(new ChoiceBox(BoardTask::priorities(), tr("Priority"))),
+      m_status(new ChoiceBox(BoardTask::stages(), tr("Status"))), m_historyToggle(new QToolButton),
       m_history(textLabel(QString(), QStringLiteral("MutedText"))),
       m_delete(styledButton(tr("Delete"), QStringLiteral("DangerButton"))),
       m_save(styledButton(tr("Save task"), QStringLiteral("PrimaryButton")))
@@ -52,6 +45,8 @@ TaskEditorDialog::TaskEditorDialog(ProjectBoard &board, QWidget *parent)
     m_due->setSpecialValueText(tr("No due date"));
 
     auto *layout = new QVBoxLayout(this);
+    // Shown inside too: a window without a frame has no visible title.
+    layout->addWidget(textLabel(tr("Task details"), QStringLiteral("CardHeading")));
     auto *form = new QFormLayout;
     form->addRow(tr("Title"), m_title);
     form->addRow(tr("Description"), m_description);

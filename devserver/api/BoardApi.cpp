@@ -76,17 +76,21 @@ ApiResponse BoardApi::saveTask(const ApiRequest &request)
     QJsonArray history = stored ? stored->value(QLatin1String("history")).toArray() : QJsonArray();
     const QString user = request.account().username;
     const QString title = task.value(QLatin1String("title")).toString();
-    QString what;
-    if (!stored)
+    QString what, audited;
+    if (!stored) {
         what = QStringLiteral("created the task");
-    else if (stored->value(QLatin1String("stage")).toString() != stage)
+        audited = QStringLiteral("created");
+    } else if (stored->value(QLatin1String("stage")).toString() != stage) {
         what = QStringLiteral("moved the task to %1").arg(stage);
-    else
+        audited = QStringLiteral("moved to %1").arg(stage);
+    } else {
         what = QStringLiteral("edited the task");
+        audited = QStringLiteral("edited");
+    }
     history.append(WorkflowTerms::historyLine(user, what));
     task.insert(QStringLiteral("history"), history);
     m_tasks.save(id, task);
-    m_audit.staff(request.account().id, QStringLiteral("Board: %1 \"%2\"").arg(what, title));
+    m_audit.staff(request.account().id, QStringLiteral("Board: task \"%1\" %2").arg(title, audited));
     return ApiResponse::json({{QStringLiteral("task"), task}});
 }
 
@@ -97,7 +101,7 @@ ApiResponse BoardApi::deleteTask(const ApiRequest &request)
     if (!stored || !m_tasks.remove(id))
         return ApiResponse::error(Status::NotFound, QStringLiteral("Task not found"));
     m_audit.staff(request.account().id,
-                  QStringLiteral("Board: deleted the task \"%1\"").arg(stored->value(QLatin1String("title")).toString()));
+                  QStringLiteral("Board: task \"%1\" deleted").arg(stored->value(QLatin1String("title")).toString()));
     return ApiResponse::json({{QStringLiteral("deleted"), id}});
 }
 

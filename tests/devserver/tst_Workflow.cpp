@@ -103,7 +103,7 @@ void tst_Workflow::taskRoundTripKeepsUnknownFields()
     const TestHttpReply removed = post("/workflow/boards", {{"action", "delete"}, {"id", task["id"]}});
     QCOMPARE(removed.status, 200);
     QVERIFY(findById("/workflow/boards", "tasks", task["id"].toString()).isEmpty());
-    QVERIFY(staffAuditActions().contains("Board: deleted the task \"  Spaced title \""));
+    QVERIFY(staffAuditActions().contains("Board: task \"  Spaced title \" deleted"));
 }
 
 void tst_Workflow::applicationChanges()

@@ -10,10 +10,12 @@
 
 #include <QtTest>
 
-// The client's real core, signed in to a running development server.
-struct SignedInClient
+// The client's real core, signed in to a running development server; with a ManualClock the
+// test decides when the session's timers fire.
+template <typename ClockType>
+struct SignedInClientWith
 {
-    explicit SignedInClient(const DevServerProcess &server, const QString &login = QStringLiteral("admin"))
+    explicit SignedInClientWith(const DevServerProcess &server, const QString &login = QStringLiteral("admin"))
         : api(ApiOrigin::parse(server.origin()), transport, clock), session(api, clock),
           context{session, api, clock, prompts, prompts, QLocale::c()}
     {
@@ -23,7 +25,7 @@ struct SignedInClient
         signedIn = QTest::qWaitFor([this] { return !session.isBusy(); }, 20000) && session.isSignedIn();
     }
 
-    RealClock clock;
+    ClockType clock;
     NetworkTransport transport;
     ApiClient api;
     StaffSession session;
@@ -31,3 +33,5 @@ struct SignedInClient
     ViewContext context;
     bool signedIn = false;
 };
+
+using SignedInClient = SignedInClientWith<RealClock>;

@@ -105,6 +105,7 @@ StaffUsersView::StaffUsersView(const ViewContext &context, QWidget *parent)
     m_panels->addWidget(events);
     body->addWidget(m_panels, 1);
     body->addWidget(m_placeholder);
+    body->addStretch(); // takes the room only while the panel is hidden
 
     connect(m_logic, &StaffUsers::changed, this, &StaffUsersView::render);
     render();
@@ -117,6 +118,10 @@ void StaffUsersView::render()
         m_tabs[i]->setChecked(i == current);
     m_alert->setMessage(m_logic->errorText());
     m_panels->setCurrentIndex(current);
+    // The table keeps its headings; an empty list of lines gives its room to the text below.
+    const bool lines = m_logic->tab() == StaffUsers::Tab::Roles ? !m_logic->roles().isEmpty()
+                     : m_logic->tab() == StaffUsers::Tab::Audit ? !m_logic->events().isEmpty() : true;
+    m_panels->setVisible(lines);
 
     const QList<StaffUsers::AccountRow> rows = m_logic->accounts();
     m_accounts->setRowCount(int(rows.size()));

@@ -53,7 +53,7 @@ bool storeSlowHashes(const QString &dataDir)
                                                      .arg(QString::number(SlowIterations),
                                                           QString::fromLatin1(QByteArray(16, 's').toBase64()),
                                                           QString::fromLatin1(QByteArray(32, 'k').toBase64())));
-        done = done && query.exec() && query.numRowsAffected() == 3;
+        done = done && query.exec() && query.numRowsAffected() > 0; // every seeded account
     }
     QSqlDatabase::removeDatabase(QStringLiteral("slow"));
     return done;

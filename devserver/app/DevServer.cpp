@@ -3,11 +3,15 @@
 #include "DemoPassword.h"
 #include "SimulationDriver.h"
 #include "api/AccountSessionsApi.h"
+#include "common/ServerLog.h"
 #include "api/AuthApi.h"
 #include "api/BoardApi.h"
 #include "api/GameConsoleApi.h"
+#include "api/GameFilesApi.h"
 #include "api/GameServerApi.h"
 #include "api/HealthApi.h"
+#include "api/HostApi.h"
+#include "api/ServerCreationApi.h"
 #include "api/PlayerApi.h"
 #include "api/NewsApi.h"
 #include "api/NoticeApi.h"
@@ -16,6 +20,9 @@
 #include "api/StaffApi.h"
 #include "api/StaffDirectoryApi.h"
 #include "auth/Authenticator.h"
+#include "files/ServerFolders.h"
+#include "host/HostAgent.h"
+#include "host/MachineFigures.h"
 #include "http/ApiServer.h"
 #include "http/RequestDispatcher.h"
 #include "http/Router.h"
@@ -98,11 +105,17 @@ struct DevServer::Services
         , panel(database)
         , gameServers(database)
         , network(gameServers.load(), PlayerStore(database).all(), simulationSettings(options))
-        , driver(network, options.simulationSpeed)
+        , folders(options.dataDir)
+        , host(QDateTime::currentDateTimeUtc())
+        , machine(options.dataDir)
+        , driver(network, host, options.simulationSpeed)
         , auth(accounts, sessions, hasher, audit)
         , staff(overview)
         , game(network, panel, audit)
         , console(network, panel, audit)
+        , creation(network, gameServers, panel, folders)
+        , gameFiles(network, panel, folders)
+        , hostApi(host, machine, panel, folders)
         , health(database)
         , playerAccounts(database)
         , players(playerAccounts, network)
@@ -124,6 +137,9 @@ struct DevServer::Services
         staff.addRoutes(router);
         game.addRoutes(router);
         console.addRoutes(router);
+        creation.addRoutes(router);
+        gameFiles.addRoutes(router);
+        hostApi.addRoutes(router);
         health.addRoutes(router);
         players.addRoutes(router);
         players.enforceStored();
@@ -136,7 +152,31 @@ struct DevServer::Services
         staffUsers.addRoutes(router);
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
+            if (power.provisioned)
+                prepareFolder(id);
         });
+        for (const SimulatedServer *server : network.servers()) {
+            if (server->power().record().provisioned)
+                prepareFolder(server->id());
+        }
+        if (!folders.prepareHost())
+            logLine(QStringLiteral("cannot prepare the host's folder"));
+        host.setBackupListener([this](const QString &name) { keepBackup(name); });
+    }
+
+    void prepareFolder(const QString &id)
+    {
+        const GameServerConfig &config = network.find(id)->config();
+        if (!folders.prepareServer(id, config.name, config.maxPlayers, config.port))
+            logLine(QStringLiteral("cannot prepare the folder of %1").arg(id));
+    }
+
+    // A finished backup shows in the host's files, as a small stand-in archive.
+    void keepBackup(const QString &name)
+    {
+        QFile archive(folders.hostRoot() + QStringLiteral("/backups/") + name);
+        if (!archive.open(QIODevice::WriteOnly | QIODevice::NewOnly) || archive.write(QByteArray(4096, '\0')) != 4096)
+            logLine(QStringLiteral("cannot write the backup %1").arg(name));
     }
 
     AccountStore accounts;
@@ -148,11 +188,17 @@ struct DevServer::Services
     PanelAccessStore panel;
     GameServerStore gameServers;
     NetworkSimulation network;
+    ServerFolders folders;
+    HostAgent host;
+    MachineFigures machine;
     SimulationDriver driver;
     AuthApi auth;
     StaffApi staff;
     GameServerApi game;
     GameConsoleApi console;
+    ServerCreationApi creation;
+    GameFilesApi gameFiles;
+    HostApi hostApi;
     HealthApi health;
     PlayerAccountStore playerAccounts;
     PlayerApi players;

@@ -1,6 +1,7 @@
 #include "SimulationDriver.h"
 
 #include "common/ServerLog.h"
+#include "host/HostAgent.h"
 #include "simulation/NetworkSimulation.h"
 #include "storage/Database.h"
 
@@ -8,9 +9,10 @@
 
 namespace devserver {
 
-SimulationDriver::SimulationDriver(NetworkSimulation &network, double speed, QObject *parent)
+SimulationDriver::SimulationDriver(NetworkSimulation &network, HostAgent &host, double speed, QObject *parent)
     : QObject(parent)
     , m_network(network)
+    , m_host(host)
     , m_speed(speed)
 {
     m_timer.setInterval(IntervalMs);
@@ -26,6 +28,7 @@ void SimulationDriver::advance()
     m_lastMs = nowMs;
     const double whole = std::floor(simulatedMs);
     m_carryMs = simulatedMs - whole;
+    m_host.tick(qint64(whole));
     try {
         m_network.tick(qint64(whole));
     } catch (const StorageError &error) {

@@ -6,20 +6,22 @@
 
 namespace devserver {
 
+class HostAgent;
 class NetworkSimulation;
 
-// Moves the simulation along with real time, scaled by the speed, from the event loop.
+// Moves the simulation (the game servers and the host agent) along with real time, scaled by the speed, from the event loop.
 class SimulationDriver : public QObject
 {
 public:
     static constexpr int IntervalMs = 250;
 
-    SimulationDriver(NetworkSimulation &network, double speed, QObject *parent = nullptr);
+    SimulationDriver(NetworkSimulation &network, HostAgent &host, double speed, QObject *parent = nullptr);
 
 private:
     void advance();
 
     NetworkSimulation &m_network;
+    HostAgent &m_host;
     double m_speed;
     QTimer m_timer;
     QElapsedTimer m_clock;

@@ -29,4 +29,11 @@ ApiResponse ApiResponse::later(std::shared_ptr<DeferredResponse> deferred)
     return response;
 }
 
+ApiResponse ApiResponse::stream(std::shared_ptr<QIODevice> file)
+{
+    ApiResponse response;
+    response.file = std::move(file);
+    return response;
+}
+
 } // namespace devserver

@@ -3,6 +3,7 @@
 #include "DeferredResponse.h"
 
 #include <QHttpServerResponder>
+#include <QIODevice>
 #include <QJsonObject>
 #include <QList>
 
@@ -23,12 +24,15 @@ struct ApiResponse
     std::optional<QJsonObject> body;
     QList<Header> headers;
     std::shared_ptr<DeferredResponse> deferred;   // set: everything else is unused
+    std::shared_ptr<QIODevice> file;              // set: its bytes are the body, sent as read
 
     static ApiResponse json(const QJsonObject &body, Status status = Status::Ok);
     // Every failure carries {"error": message} so clients can show it as is.
     static ApiResponse error(Status status, const QString &message);
     static ApiResponse noContent();
     static ApiResponse later(std::shared_ptr<DeferredResponse> deferred);
+    // An open file, sent as application/octet-stream.
+    static ApiResponse stream(std::shared_ptr<QIODevice> file);
 
     int statusCode() const { return int(status); }
 };

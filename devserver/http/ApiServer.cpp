@@ -29,9 +29,23 @@ void logAnswer(const QByteArray &method, const QString &path, const ApiResponse 
                      QString::number(timer.elapsed())));
 }
 
-bool isJson(const QByteArray &contentType)
+QByteArray mediaType(const QByteArray &contentType)
 {
-    return contentType.split(';').first().trimmed().compare("application/json", Qt::CaseInsensitive) == 0;
+    return contentType.split(';').first().trimmed().toLower();
+}
+
+// "http://localhost" only anchors the target, so that "//x" stays a path.
+QUrl targetUrl(const RequestHead &head)
+{
+    return QUrl::fromEncoded("http://localhost" + head.target);
+}
+
+IncomingRequest incomingOf(const RequestHead &head, const QUrl &url, const QHostAddress &peer)
+{
+    const Method method = parseMethod(head.method);
+    // HEAD is served as the GET it stands for, without the body.
+    return {method == Method::Head ? Method::Get : method, url.path(QUrl::FullyEncoded), QUrlQuery(url), {},
+            head.field("authorization"), peer, mediaType(head.field("content-type")), head.contentLength};
 }
 
 } // namespace
@@ -64,7 +78,7 @@ void ApiServer::accept()
     while (QTcpSocket *socket = m_listener->nextPendingConnection()) {
         const bool room = m_connections.size() < m_limits.maxConnections || makeRoom();
         auto *connection = new HttpConnection(
-            socket, m_limits, [this](const RequestHead &head) { return screen(head); },
+            socket, m_limits, [this, socket](const RequestHead &head) { return screen(head, socket->peerAddress()); },
             [this](HttpConnection &c, const RequestHead &head, const QByteArray &body) { handle(c, head, body); },
             this);
         m_connections.append(connection);
@@ -97,7 +111,7 @@ bool ApiServer::makeRoom()
 
 // Before the body is read. A web page can make a browser send requests here under a
 // name of its own (DNS rebinding) or as a plain form post; neither is served.
-std::optional<ApiResponse> ApiServer::screen(const RequestHead &head) const
+HttpConnection::HeadVerdict ApiServer::screen(const RequestHead &head, const QHostAddress &peer) const
 {
     const QByteArray host = head.field("host");
     if (!host.isEmpty() || head.minorVersion == 1) {
@@ -111,17 +125,36 @@ std::optional<ApiResponse> ApiServer::screen(const RequestHead &head) const
         if (!own)
             return ApiResponse::error(Status::MisdirectedRequest, QStringLiteral("This server does not serve that host"));
     }
-    if (head.contentLength > 0 && !isJson(head.field("content-type")))
+    const QUrl url = targetUrl(head);
+    if (head.contentLength > 0 && url.isValid()) {
+        QElapsedTimer timer;
+        timer.start();
+        const IncomingRequest incoming = incomingOf(head, url, peer);
+        if (std::optional<std::variant<ApiResponse, BodySink>> stream = m_dispatcher.openStream(incoming)) {
+            if (ApiResponse *refusal = std::get_if<ApiResponse>(&*stream)) {
+                logAnswer(head.method, incoming.encodedPath, *refusal, timer);
+                return std::move(*refusal);
+            }
+            BodySink sink = std::get<BodySink>(std::move(*stream));
+            sink.finish = [finish = std::move(sink.finish), method = head.method, path = incoming.encodedPath,
+                           timer] {
+                const ApiResponse answer = finish();
+                logAnswer(method, path, answer, timer);
+                return answer;
+            };
+            return sink;
+        }
+    }
+    if (head.contentLength > 0 && mediaType(head.field("content-type")) != "application/json")
         return ApiResponse::error(Status::UnsupportedMediaType, QStringLiteral("The body must be application/json"));
-    return std::nullopt;
+    return std::monostate();
 }
 
 void ApiServer::handle(HttpConnection &connection, const RequestHead &head, const QByteArray &body)
 {
     QElapsedTimer timer;
     timer.start();
-    // "http://localhost" only anchors the target, so that "//x" stays a path.
-    const QUrl url = QUrl::fromEncoded("http://localhost" + head.target);
+    const QUrl url = targetUrl(head);
     const QString path = url.path(QUrl::FullyEncoded);
     if (!url.isValid()) {
         const ApiResponse refusal = ApiResponse::error(Status::BadRequest, QStringLiteral("Malformed request target"));
@@ -129,11 +162,9 @@ void ApiServer::handle(HttpConnection &connection, const RequestHead &head, cons
         connection.respond(refusal, true);
         return;
     }
-    // HEAD is served as the GET it stands for, without the body.
-    const Method method = parseMethod(head.method);
-    const bool withBody = method != Method::Head;
-    const IncomingRequest incoming{withBody ? method : Method::Get, path, QUrlQuery(url), body,
-                                   head.field("authorization"), connection.peer()};
+    const bool withBody = parseMethod(head.method) != Method::Head;
+    IncomingRequest incoming = incomingOf(head, url, connection.peer());
+    incoming.body = body;
     const ApiResponse response = m_dispatcher.dispatch(incoming);
     if (!response.deferred) {
         logAnswer(head.method, path, response, timer);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HttpConnection.h"
 #include "TransportLimits.h"
 
 #include <QList>
@@ -11,10 +12,8 @@ class QTcpServer;
 
 namespace devserver {
 
-class HttpConnection;
 class RequestDispatcher;
-struct ApiResponse;
-struct RequestHead;
+struct IncomingRequest;
 
 // The HTTP/1.1 server in front of the dispatcher: connections within the limits, only
 // requests addressed to this server's own loopback name and port, one log line each.
@@ -31,7 +30,7 @@ public:
 private:
     void accept();
     bool makeRoom();
-    std::optional<ApiResponse> screen(const RequestHead &head) const;
+    HttpConnection::HeadVerdict screen(const RequestHead &head, const QHostAddress &peer) const;
     void handle(HttpConnection &connection, const RequestHead &head, const QByteArray &body);
 
     const RequestDispatcher &m_dispatcher;

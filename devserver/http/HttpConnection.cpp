@@ -17,6 +17,8 @@ constexpr qint64 SocketBufferBytes = 64 * 1024;
 // rather than a reset.
 constexpr qint64 DrainBytes = 1024 * 1024;
 constexpr int DrainMs = 2000;
+// A file answer is read ahead of the socket by at most this much.
+constexpr qint64 FileChunkBytes = 256 * 1024;
 
 QByteArray reasonPhrase(Status status)
 {
@@ -72,6 +74,7 @@ HttpConnection::HttpConnection(QTcpSocket *socket, const TransportLimits &limits
     connect(&m_idle, &QTimer::timeout, this, &HttpConnection::timedOut);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::process);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::sendFile);
     m_quiet.start();
     m_idle.start();
 }
@@ -97,6 +100,16 @@ void HttpConnection::respond(const ApiResponse &response, bool withBody)
     const bool close = !m_head->keepsConnection() || m_head->hasField("upgrade");
     write(response, withBody, close);
     m_head.reset();
+    if (m_outgoing) {
+        m_closeAfterFile = close;
+        sendFile();
+        return;
+    }
+    answered(close);
+}
+
+void HttpConnection::answered(bool close)
+{
     if (close) {
         beginClosing();
         return;
@@ -126,12 +139,16 @@ void HttpConnection::process()
     for (;;) {
         const Phase before = m_phase;
         const qsizetype buffered = m_buffer.size();
+        const qint64 streamed = m_streamed;
         switch (m_phase) {
         case Phase::Head:
             readHead();
             break;
         case Phase::Body:
-            readBody();
+            if (m_sink.device)
+                streamBody();
+            else
+                readBody();
             break;
         case Phase::Closing:
             m_drained += m_socket->skip(m_socket->bytesAvailable());
@@ -141,7 +158,7 @@ void HttpConnection::process()
         case Phase::Answering:
             break;
         }
-        if (m_phase == before && m_buffer.size() == buffered)
+        if (m_phase == before && m_buffer.size() == buffered && m_streamed == streamed)
             break;
     }
     m_processing = false;
@@ -166,13 +183,18 @@ void HttpConnection::readHead()
         return;
     }
     RequestHead &head = std::get<RequestHead>(parsed);
-    // Judged on the announced length, before a byte of the body is read.
-    if (head.contentLength > m_limits.maxBodyBytes) {
-        refuseAndClose(tooLarge(m_limits.maxBodyBytes));
+    HeadVerdict verdict = m_check(head);
+    if (const ApiResponse *refusal = std::get_if<ApiResponse>(&verdict)) {
+        refuseAndClose(*refusal);
         return;
     }
-    if (std::optional<ApiResponse> refusal = m_check(head)) {
-        refuseAndClose(*refusal);
+    // Judged on the announced length, before a byte of the body is read; a streamed body
+    // was judged by its route.
+    if (BodySink *sink = std::get_if<BodySink>(&verdict)) {
+        m_sink = std::move(*sink);
+        m_streamed = 0;
+    } else if (head.contentLength > m_limits.maxBodyBytes) {
+        refuseAndClose(tooLarge(m_limits.maxBodyBytes));
         return;
     }
     if (head.expectsContinue() && head.contentLength > 0)
@@ -191,6 +213,28 @@ void HttpConnection::readBody()
     m_phase = Phase::Answering;
     m_idle.stop();
     m_handler(*this, *m_head, body);
+}
+
+// The bytes go on to the sink as they come, so only a socket buffer's worth is in memory.
+void HttpConnection::streamBody()
+{
+    pull(qMin(m_head->contentLength - m_streamed - m_buffer.size(), SocketBufferBytes));
+    if (!m_buffer.isEmpty()) {
+        const QByteArray bytes = m_buffer.first(qMin<qint64>(m_buffer.size(), m_head->contentLength - m_streamed));
+        m_buffer.remove(0, bytes.size());
+        if (m_sink.device->write(bytes) != bytes.size()) {
+            m_sink = {};
+            refuseAndClose(ApiResponse::error(Status::InternalServerError, QStringLiteral("The body could not be stored")));
+            return;
+        }
+        m_streamed += bytes.size();
+    }
+    if (m_streamed < m_head->contentLength)
+        return;
+    m_phase = Phase::Answering;
+    m_idle.stop();
+    const BodySink sink = std::exchange(m_sink, {});
+    respond(sink.finish(), true);
 }
 
 void HttpConnection::pull(qint64 maxBytes)
@@ -212,17 +256,44 @@ void HttpConnection::write(const ApiResponse &response, bool withBody, bool clos
         + "\r\n";
     for (const ApiResponse::Header &header : response.headers)
         head += header.first + ": " + header.second + "\r\n";
-    if (response.body) {
+    qint64 length = 0;
+    if (response.file) {
+        head += "Content-Type: application/octet-stream\r\n";
+        length = response.file->size();
+        if (withBody)
+            m_outgoing = response.file;
+    } else if (response.body) {
         body = QJsonDocument(*response.body).toJson(QJsonDocument::Compact);
         head += "Content-Type: application/json\r\n";
+        length = body.size();
     }
     // A 204 carries no length; everything else does, so the connection can be reused.
     // A HEAD answer announces the length but leaves the bytes out.
     if (response.status != Status::NoContent)
-        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     if (close)
         head += "Connection: close\r\n";
     m_socket->write(head + "\r\n" + (withBody ? body : QByteArray()));
+}
+
+// Tops the socket's queue up from the file whenever it runs low, never reading it whole.
+void HttpConnection::sendFile()
+{
+    if (!m_outgoing)
+        return;
+    while (m_socket->bytesToWrite() < FileChunkBytes && !m_outgoing->atEnd()) {
+        const QByteArray chunk = m_outgoing->read(FileChunkBytes);
+        if (chunk.isEmpty()) {
+            // The length is promised already; cutting off is all that is left.
+            drop();
+            return;
+        }
+        m_socket->write(chunk);
+    }
+    if (!m_outgoing->atEnd())
+        return;
+    m_outgoing.reset();
+    answered(m_closeAfterFile);
 }
 
 void HttpConnection::refuseAndClose(const ApiResponse &response)

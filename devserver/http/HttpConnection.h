@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ApiResponse.h"
+#include "BodySink.h"
 #include "RequestHead.h"
 #include "TransportLimits.h"
 
@@ -10,20 +11,24 @@
 #include <QTimer>
 
 #include <functional>
+#include <variant>
 
 class QTcpSocket;
 
 namespace devserver {
 
 // One client connection. Reads one request at a time within the limits, never more than
-// the cap ahead, and hands it on whole; writes the answers in order; closes when idle,
-// when the client asks, and after a refusal that leaves the rest of the stream unread.
+// the cap ahead, and hands it on whole, or streams its body into the sink the head check
+// gave; writes the answers in order, a file's bytes as the socket takes them; closes when
+// idle, when the client asks, and after a refusal that leaves the rest of the stream unread.
 // Deletes itself once the socket is gone.
 class HttpConnection : public QObject
 {
 public:
-    // A refusal to send before the body is read; nothing lets the request go on.
-    using HeadCheck = std::function<std::optional<ApiResponse>(const RequestHead &)>;
+    // Decided before the body is read: nothing (a JSON body within maxBodyBytes, read
+    // whole), a refusal to send, or where the body streams to.
+    using HeadVerdict = std::variant<std::monostate, ApiResponse, BodySink>;
+    using HeadCheck = std::function<HeadVerdict(const RequestHead &)>;
     // Must lead to exactly one respond() call, now or later.
     using Handler = std::function<void(HttpConnection &, const RequestHead &, const QByteArray &body)>;
 
@@ -49,8 +54,11 @@ private:
     void process();
     void readHead();
     void readBody();
+    void streamBody();
     void pull(qint64 maxBytes);
     void write(const ApiResponse &response, bool withBody, bool close);
+    void sendFile();
+    void answered(bool close);
     void refuseAndClose(const ApiResponse &response);
     void beginClosing();
     void shutDownWriting();
@@ -63,6 +71,10 @@ private:
     Phase m_phase = Phase::Head;
     QByteArray m_buffer;
     std::optional<RequestHead> m_head;
+    BodySink m_sink;                      // set while a body streams into it
+    qint64 m_streamed = 0;                // of the body, into the sink
+    std::shared_ptr<QIODevice> m_outgoing; // a file answer still being sent
+    bool m_closeAfterFile = false;
     bool m_processing = false;
     qint64 m_drained = 0;
     QTimer m_idle;

@@ -48,12 +48,37 @@ std::optional<ApiResponse> readBody(const QByteArray &body, QJsonObject *object)
     return std::nullopt;
 }
 
+ApiResponse storageFailure(const StorageError &error)
+{
+    logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
+    return ApiResponse::error(Status::InternalServerError, QStringLiteral("Internal server error"));
+}
+
 } // namespace
 
 RequestDispatcher::RequestDispatcher(const Router &router, Authenticator &authenticator)
     : m_router(router)
     , m_authenticator(authenticator)
 {
+}
+
+std::variant<ApiResponse, ApiRequest> RequestDispatcher::admit(const IncomingRequest &incoming,
+                                                               const Router::Route &route, Router::Match &match) const
+{
+    ApiRequest request;
+    // Open routes never look at a token, so their calls leave the sessions alone.
+    if (route.access.level() != Access::Level::Anyone) {
+        const QString token = bearerToken(incoming.authorization);
+        request.principal = m_authenticator.resolve(token, QDateTime::currentDateTimeUtc());
+        if (auto refused = route.access.refusal(request.principal, !token.isEmpty()))
+            return *refused;
+    }
+    request.method = incoming.method;
+    request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
+    request.pathParams = std::move(match.params);
+    request.query = incoming.query;
+    request.peer = incoming.peer;
+    return request;
 }
 
 ApiResponse RequestDispatcher::dispatch(const IncomingRequest &incoming) const
@@ -66,26 +91,36 @@ ApiResponse RequestDispatcher::dispatch(const IncomingRequest &incoming) const
     const Router::Route &route = *match.route;
 
     try {
-        ApiRequest request;
-        // Open routes never look at a token, so their calls leave the sessions alone.
-        if (route.access.level() != Access::Level::Anyone) {
-            const QString token = bearerToken(incoming.authorization);
-            request.principal = m_authenticator.resolve(token, QDateTime::currentDateTimeUtc());
-            if (auto refused = route.access.refusal(request.principal, !token.isEmpty()))
-                return *refused;
-        }
+        std::variant<ApiResponse, ApiRequest> admitted = admit(incoming, route, match);
+        if (ApiResponse *refused = std::get_if<ApiResponse>(&admitted))
+            return *refused;
+        ApiRequest &request = std::get<ApiRequest>(admitted);
         // Only a caller who may use the route learns what is wrong with the body.
         if (auto invalid = readBody(incoming.body, &request.body))
             return *invalid;
-        request.method = incoming.method;
-        request.path = QUrl::fromPercentEncoding(incoming.encodedPath.toUtf8());
-        request.pathParams = std::move(match.params);
-        request.query = incoming.query;
-        request.peer = incoming.peer;
         return route.handler(request);
     } catch (const StorageError &error) {
-        logLine(QStringLiteral("storage error: %1").arg(QString::fromStdString(error.what())));
-        return ApiResponse::error(Status::InternalServerError, QStringLiteral("Internal server error"));
+        return storageFailure(error);
+    }
+}
+
+std::optional<std::variant<ApiResponse, BodySink>> RequestDispatcher::openStream(const IncomingRequest &head) const
+{
+    Router::Match match = m_router.match(head.method, head.encodedPath);
+    if (!match.route || !match.route->stream || match.route->stream->contentType != head.contentType)
+        return std::nullopt;
+    const Router::StreamIntake &intake = *match.route->stream;
+    if (head.contentLength > intake.maxBytes) {
+        return ApiResponse::error(Status::PayloadTooLarge,
+                                  QStringLiteral("The body is larger than %1 bytes").arg(intake.maxBytes));
+    }
+    try {
+        std::variant<ApiResponse, ApiRequest> admitted = admit(head, *match.route, match);
+        if (ApiResponse *refused = std::get_if<ApiResponse>(&admitted))
+            return *refused;
+        return intake.open(std::get<ApiRequest>(admitted));
+    } catch (const StorageError &error) {
+        return storageFailure(error);
     }
 }
 

@@ -9,9 +9,10 @@ Router::Router(const QString &basePath)
 {
 }
 
-void Router::add(Method method, const QString &pattern, const Access &access, Handler handler)
+void Router::add(Method method, const QString &pattern, const Access &access, Handler handler,
+                 std::optional<StreamIntake> stream)
 {
-    Entry entry{{method, m_basePath + pattern, access, std::move(handler)}, {}};
+    Entry entry{{method, m_basePath + pattern, access, std::move(handler), std::move(stream)}, {}};
     for (const QString &part : entry.route.pattern.split(QLatin1Char('/'))) {
         const bool parameter = part.size() > 2 && part.startsWith(QLatin1Char('<')) && part.endsWith(QLatin1Char('>'));
         entry.segments.append(parameter ? Segment{part.mid(1, part.size() - 2), true} : Segment{part, false});

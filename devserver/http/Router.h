@@ -2,9 +2,12 @@
 
 #include "ApiRequest.h"
 #include "ApiResponse.h"
+#include "BodySink.h"
 #include "auth/Access.h"
 
 #include <functional>
+#include <optional>
+#include <variant>
 
 namespace devserver {
 
@@ -15,6 +18,17 @@ class Router
 {
 public:
     using Handler = std::function<ApiResponse(const ApiRequest &)>;
+    // Sees the request before its body: a refusal, or where the body is to go.
+    using StreamHandler = std::function<std::variant<ApiResponse, BodySink>(const ApiRequest &)>;
+
+    // A body of one other content type that the route takes as a stream, not whole in
+    // memory, and up to a limit of its own.
+    struct StreamIntake
+    {
+        QByteArray contentType;
+        qint64 maxBytes = 0;
+        StreamHandler open;
+    };
 
     struct Route
     {
@@ -22,6 +36,7 @@ public:
         QString pattern;     // with the base path, e.g. "/api/v1/staff/game/servers/<id>"
         Access access;
         Handler handler;
+        std::optional<StreamIntake> stream;
     };
 
     struct Match
@@ -36,7 +51,8 @@ public:
     // Every pattern added is relative to basePath, e.g. "/api/v1".
     explicit Router(const QString &basePath = QString());
 
-    void add(Method method, const QString &pattern, const Access &access, Handler handler);
+    void add(Method method, const QString &pattern, const Access &access, Handler handler,
+             std::optional<StreamIntake> stream = std::nullopt);
 
     // encodedPath is percent-encoded as on the request line. When several routes fit,
     // the one with a literal segment where the others have a parameter wins.

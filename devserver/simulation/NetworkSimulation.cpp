@@ -13,6 +13,11 @@ QString runToken(const QDateTime &origin)
     return QString::number(origin.toMSecsSinceEpoch(), 36);
 }
 
+const char *const CreationFailures[] = {
+    "Creation failed: the Fabric installer could not be downloaded (connection reset)",
+    "Creation failed: no node has enough free disk space for a new world",
+};
+
 const char *const CrashReasons[] = {
     "The server process exited unexpectedly (exit code 1)",
     "Crashed: java.lang.OutOfMemoryError: Java heap space",
@@ -124,6 +129,17 @@ std::optional<QString> NetworkSimulation::request(const QString &id, PowerAction
     }
     reportPower(*server, before);
     return std::nullopt;
+}
+
+const SimulatedServer &NetworkSimulation::add(const GameServerConfig &config)
+{
+    m_servers.push_back(std::make_unique<SimulatedServer>(config, m_settings.consoleRetentionBytes));
+    SimulatedServer &server = *m_servers.back();
+    if (m_settings.crashes && m_random.bounded(CreationFailureOneIn) == 0)
+        server.power().failCreation(
+            QString::fromUtf8(CreationFailures[m_random.bounded(int(std::size(CreationFailures)))]));
+    begin(server);
+    return server;
 }
 
 bool NetworkSimulation::crash(const QString &id)

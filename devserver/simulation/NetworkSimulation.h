@@ -46,6 +46,10 @@ public:
     // Takes the action, or says why not. A start beyond the capacity waits in the queue
     // until a slot frees or the network makes room (SimulationSettings::roomEveryMs).
     std::optional<QString> request(const QString &id, PowerAction action);
+    // A new server, being created; some creations fail when crashes are on. Its id must be new.
+    const SimulatedServer &add(const GameServerConfig &config);
+    static constexpr int CreationFailureOneIn = 4;
+
     // A running agent server's process dies. False when it was not running.
     bool crash(const QString &id);
 

@@ -74,6 +74,7 @@ void PowerCycle::take(PowerAction action)
 {
     if (action == PowerAction::Create) {
         m_record.failure.clear();
+        m_creationFailure.clear();
         enter(Lifecycle::Creating);
         return;
     }
@@ -121,6 +122,11 @@ std::optional<Lifecycle> PowerCycle::advance(qint64 ms)
     }
     switch (lifecycle()) {
     case Lifecycle::Creating:
+        if (!m_creationFailure.isEmpty()) {
+            m_record.failure = std::exchange(m_creationFailure, QString());
+            enter(Lifecycle::Failed);
+            break;
+        }
         m_record.provisioned = true;
         enter(Lifecycle::Stopped);
         break;

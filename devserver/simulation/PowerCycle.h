@@ -45,6 +45,8 @@ public:
     std::optional<Lifecycle> advance(qint64 ms);
     // The process died: failed, whatever was pending is dropped.
     void fail(const QString &failure);
+    // The creation under way ends failed, unprovisioned, with this text; a retry succeeds.
+    void failCreation(const QString &failure) { m_creationFailure = failure; }
 
 private:
     bool delivering() const { return m_record.pendingAction && !m_record.queued; }
@@ -53,6 +55,7 @@ private:
 
     PowerRecord m_record;
     qint64 m_remainingMs = 0;                    // of the delivery or the timed phase
+    QString m_creationFailure;                   // empty: the creation under way succeeds
 };
 
 } // namespace devserver

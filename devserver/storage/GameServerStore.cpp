@@ -92,4 +92,27 @@ void GameServerStore::savePower(const QString &id, const PowerRecord &power)
          {QStringLiteral(":id"), id}});
 }
 
+void GameServerStore::insert(const GameServerConfig &server)
+{
+    m_database.exec(QStringLiteral(
+        "INSERT INTO game_servers (id, name, kind, host, port, display_order, status_source, provisioned, lifecycle,"
+        " fabric_version, bridge_version, max_players, telemetry, ram_limit_bytes)"
+        " VALUES (:id, :name, :kind, :host, :port,"
+        " (SELECT COALESCE(MAX(display_order), -1) + 1 FROM game_servers), :source, :provisioned, :lifecycle,"
+        " :fabric, :bridge, :maxPlayers, :telemetry, :ramLimit)"),
+        {{QStringLiteral(":id"), server.id},
+         {QStringLiteral(":name"), server.name},
+         {QStringLiteral(":kind"), server.kind},
+         {QStringLiteral(":host"), server.host},
+         {QStringLiteral(":port"), server.port},
+         {QStringLiteral(":source"), statusSourceName(server.statusSource)},
+         {QStringLiteral(":provisioned"), server.power.provisioned},
+         {QStringLiteral(":lifecycle"), lifecycleName(server.power.lifecycle)},
+         {QStringLiteral(":fabric"), server.fabricVersion},
+         {QStringLiteral(":bridge"), server.bridgeVersion},
+         {QStringLiteral(":maxPlayers"), server.maxPlayers},
+         {QStringLiteral(":telemetry"), QStringLiteral("memory-limit")},
+         {QStringLiteral(":ramLimit"), server.ramLimitBytes ? QVariant(*server.ramLimitBytes) : QVariant()}});
+}
+
 } // namespace devserver

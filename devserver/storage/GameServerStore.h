@@ -18,6 +18,8 @@ public:
     // In display order.
     QList<GameServerConfig> load() const;
     void savePower(const QString &id, const PowerRecord &power);
+    // A new server, shown after the others.
+    void insert(const GameServerConfig &server);
 
 private:
     Database &m_database;

@@ -45,12 +45,16 @@ ApiResult interpret(const ApiRequest &request, const HttpAnswer &answer)
     case HttpAnswer::Outcome::TooLarge:
         result.failure = Failure{Failure::Kind::Malformed, ApiClient::tr("The API server's answer was too large to read."), 0};
         return result;
+    case HttpAnswer::Outcome::SinkFailed:
+        result.failure = Failure{Failure::Kind::Transport,
+                                 ApiClient::tr("The received file could not be written (%1).").arg(answer.error), 0};
+        return result;
     case HttpAnswer::Outcome::Answered:
         break;
     }
 
     const bool success = answer.status >= 200 && answer.status <= 299;
-    if (success && !request.readsAnswer)
+    if (success && (!request.readsAnswer || request.download))
         return result;
     // A rule that parses the body first wants JSON even with 204.
     if (success && answer.status == 204 && request.rule.body != FailureRule::Body::ErrorParsedFirst) {
@@ -104,6 +108,12 @@ public:
         m_call = transport.start(httpRequest, this);
         connect(m_call, &TransportCall::finished, this,
                 [this](const HttpAnswer &answer) { complete(interpret(m_request, answer)); });
+        if (m_request.progress) {
+            connect(m_call, &TransportCall::progress, this, [this](qint64 done, qint64 total) {
+                if (!m_finished && m_context)
+                    m_request.progress(done, total);
+            });
+        }
     }
 
     void cancel()
@@ -166,10 +176,16 @@ RequestHandle ApiClient::send(const ApiRequest &request, QObject *context,
     HttpRequest http;
     http.url = QUrl(m_origin.apiBase() + request.path);
     http.method = !request.method.isEmpty() ? request.method : QByteArray(request.body ? "POST" : "GET");
-    http.maxAnswerBytes = MaxJsonAnswerBytes;
+    http.maxAnswerBytes = request.maxAnswerBytes > 0 ? request.maxAnswerBytes : MaxJsonAnswerBytes;
+    http.answerSink = request.download;
     if (!request.token.isEmpty())
         http.headers.append(qMakePair(QByteArray("Authorization"), "Bearer " + request.token.toUtf8()));
-    if (request.body) {
+    if (request.upload) {
+        http.method = !request.method.isEmpty() ? request.method : QByteArray("POST");
+        http.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+        http.headers.append(qMakePair(QByteArray("Content-Length"), QByteArray::number(request.upload->size())));
+        http.bodyDevice = request.upload;
+    } else if (request.body) {
         http.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
         http.body = request.body->isArray()
             ? QJsonDocument(request.body->toArray()).toJson(QJsonDocument::Compact)

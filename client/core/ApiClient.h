@@ -4,6 +4,7 @@
 #include "Failure.h"
 #include "FailureRule.h"
 
+#include <QIODevice>
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,12 @@ struct ApiRequest
     int timeoutMs = 0;             // measured until the whole answer is read; 0: none
     FailureRule rule;
     bool readsAnswer = true;       // false: any 2xx succeeds and the body is ignored
+    // Raw transfers. The devices belong to the caller and must outlive the request.
+    QIODevice *upload = nullptr;   // the body, read as it is sent: application/octet-stream
+    QIODevice *download = nullptr; // a 2xx answer's body is written here instead of parsed
+    qint64 maxAnswerBytes = 0;     // 0: MaxJsonAnswerBytes
+    // Bytes sent of an upload, or received of a download; delivered like the completion.
+    std::function<void(qint64 done, qint64 total)> progress;
 };
 
 struct ApiResult

@@ -7,7 +7,7 @@ QString FailureRule::messageFor(int status, const QString &errorText) const
     const auto exact = byStatus.constFind(status);
     if (exact != byStatus.constEnd())
         return exact.value();
-    return appendStatus ? statusText + QString::number(status) : statusText;
+    return appendStatus ? statusText + QString::number(status) + statusSuffix : statusText;
 }
 
 QString FailureRule::shownServerText(const QString &text)

@@ -19,6 +19,7 @@ public:
 
     QString statusText;             // prefix, or the whole message when !appendStatus
     bool appendStatus = true;       // append the status code to statusText
+    QString statusSuffix;           // after the appended status code
     QHash<int, QString> byStatus;   // exact messages for particular statuses
     Body body = Body::StatusFirst;
 

@@ -113,6 +113,47 @@ QString uptime(std::optional<double> seconds)
     return whole(std::floor(*seconds / 60.0)) + QLatin1String(" min");
 }
 
+QString dateTime(const QDateTime &moment, const QLocale &locale)
+{
+    return locale.toString(moment.toLocalTime(), QLocale::ShortFormat);
+}
+
+QString compactBytes(qint64 bytes, const QLocale &locale)
+{
+    // The English abbreviations of compact notation: thousand, million, thousand million.
+    static const char *const Units[] = {"", "K", "M", "B"};
+    double value = double(bytes);
+    int unit = 0;
+    while (std::abs(value) >= 1000.0 && unit < 3) {
+        value /= 1000.0;
+        ++unit;
+    }
+    const double rounded = std::round(value * 10.0) / 10.0;
+    const int decimals = rounded == std::floor(rounded) ? 0 : 1;
+    return locale.toString(rounded, 'f', decimals) + QLatin1String(Units[unit]) + QLatin1Char('B');
+}
+
+QString gibibytes(double bytes, const QLocale &locale)
+{
+    const double value = std::round(bytes / 1073741824.0 * 100.0) / 100.0;
+    QString text = locale.toString(value, 'f', 2);
+    // At most two fraction digits: trailing zeros go, and the separator with them.
+    const QString point = locale.decimalPoint();
+    if (text.contains(point)) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(point))
+            text.chop(point.size());
+    }
+    return text + QLatin1String(" GiB");
+}
+
+QString daysHoursMinutes(qint64 seconds)
+{
+    seconds = qMax<qint64>(0, seconds);
+    return QStringLiteral("%1d %2h %3m").arg(seconds / 86400).arg(seconds % 86400 / 3600).arg(seconds % 3600 / 60);
+}
+
 QString countOrDash(std::optional<qint64> count)
 {
     return count ? QString::number(*count) : Missing;

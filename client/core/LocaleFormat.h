@@ -30,6 +30,15 @@ QString kilobitRate(std::optional<double> bytesPerSecond, const QLocale &locale)
 QString cpuPercent(std::optional<double> percent);
 // "—" for null or absent; otherwise whole minutes.
 QString uptime(std::optional<double> seconds);
+// Local date and time in the locale's short form.
+QString dateTime(const QDateTime &moment, const QLocale &locale);
+// A byte count in compact decimal notation (steps of 1000, at most one fraction digit) and
+// "B": 512B, 1.2KB, 1.5MB.
+QString compactBytes(qint64 bytes, const QLocale &locale);
+// Bytes in GiB with at most two fraction digits: "1.5 GiB".
+QString gibibytes(double bytes, const QLocale &locale);
+// Whole days, hours and minutes: "1d 2h 3m".
+QString daysHoursMinutes(qint64 seconds);
 // The plain digits of a count, or "—" when there is none.
 QString countOrDash(std::optional<qint64> count);
 

@@ -20,12 +20,22 @@ public:
 class NetworkCall final : public TransportCall
 {
 public:
-    NetworkCall(QNetworkReply *reply, qint64 maxAnswerBytes, QObject *parent)
-        : TransportCall(parent), m_reply(reply), m_maxAnswerBytes(maxAnswerBytes)
+    NetworkCall(QNetworkReply *reply, const HttpRequest &request, QObject *parent)
+        : TransportCall(parent), m_reply(reply), m_maxAnswerBytes(request.maxAnswerBytes), m_sink(request.answerSink)
     {
         m_reply->setParent(this);
         connect(m_reply, &QNetworkReply::readyRead, this, &NetworkCall::read);
         connect(m_reply, &QNetworkReply::finished, this, &NetworkCall::complete);
+        if (request.bodyDevice) {
+            connect(m_reply, &QNetworkReply::uploadProgress, this, [this](qint64 done, qint64 total) {
+                Q_EMIT progress(done, qMax<qint64>(0, total));
+            });
+        }
+        if (m_sink) {
+            connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
+                Q_EMIT progress(done, qMax<qint64>(0, total));
+            });
+        }
     }
 
     void abort() override
@@ -42,14 +52,29 @@ private:
     {
         if (m_done)
             return;
-        m_body += m_reply->readAll();
-        if (m_maxAnswerBytes > 0 && m_body.size() > m_maxAnswerBytes) {
-            HttpAnswer answer;
-            answer.outcome = HttpAnswer::Outcome::TooLarge;
-            answer.status = statusCode();
-            abort();
-            Q_EMIT finished(answer);
+        const QByteArray bytes = m_reply->readAll();
+        const int status = statusCode();
+        // Only a successful answer goes to the sink; a refusal's body is read for its error.
+        const bool toSink = m_sink && status >= 200 && status <= 299;
+        m_received += bytes.size();
+        if (toSink && m_sink->write(bytes) != bytes.size()) {
+            fail(HttpAnswer::Outcome::SinkFailed, m_sink->errorString());
+            return;
         }
+        if (!toSink)
+            m_body += bytes;
+        if (m_maxAnswerBytes > 0 && m_received > m_maxAnswerBytes)
+            fail(HttpAnswer::Outcome::TooLarge, QString());
+    }
+
+    void fail(HttpAnswer::Outcome outcome, const QString &error)
+    {
+        HttpAnswer answer;
+        answer.outcome = outcome;
+        answer.status = statusCode();
+        answer.error = error;
+        abort();
+        Q_EMIT finished(answer);
     }
 
     int statusCode() const
@@ -77,6 +102,8 @@ private:
 
     QNetworkReply *m_reply;
     qint64 m_maxAnswerBytes;
+    QIODevice *m_sink;
+    qint64 m_received = 0;
     QByteArray m_body;
     bool m_done = false;
 };
@@ -104,6 +131,8 @@ TransportCall *NetworkTransport::start(const HttpRequest &request, QObject *pare
     netRequest.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     for (const auto &header : request.headers)
         netRequest.setRawHeader(header.first, header.second);
-    QNetworkReply *reply = m_manager->sendCustomRequest(netRequest, request.method, request.body);
-    return new NetworkCall(reply, request.maxAnswerBytes, parent);
+    QNetworkReply *reply = request.bodyDevice
+        ? m_manager->sendCustomRequest(netRequest, request.method, request.bodyDevice)
+        : m_manager->sendCustomRequest(netRequest, request.method, request.body);
+    return new NetworkCall(reply, request, parent);
 }

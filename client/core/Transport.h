@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QUrl>
 
+class QIODevice;
 class QNetworkAccessManager;
 
 struct HttpRequest
@@ -14,12 +15,14 @@ struct HttpRequest
     QUrl url;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    QIODevice *bodyDevice = nullptr;   // set: the body is read from it as it is sent, not from body
+    QIODevice *answerSink = nullptr;   // set: a 2xx answer's body is written to it as it arrives
     qint64 maxAnswerBytes = 0;
 };
 
 struct HttpAnswer
 {
-    enum class Outcome { Answered, Unreachable, TooLarge };
+    enum class Outcome { Answered, Unreachable, TooLarge, SinkFailed };
     Outcome outcome = Outcome::Answered;
     int status = 0;
     QByteArray body;
@@ -37,6 +40,8 @@ public:
 
 Q_SIGNALS:
     void finished(const HttpAnswer &answer);
+    // Bytes of the request body sent, or of the answer body received; total 0 when unknown.
+    void progress(qint64 done, qint64 total);
 };
 
 // Carries formed requests; the API client owns the rules around them.

@@ -3,6 +3,8 @@
 #include "AlertLine.h"
 #include "Card.h"
 #include "CardGridLayout.h"
+#include "FileBrowserView.h"
+#include "GameServerRequests.h"
 #include "Icons.h"
 #include "InstancePanel.h"
 #include "MetricTile.h"
@@ -145,9 +147,12 @@ QWidget *ServerDetailView::buildMainArea()
     switch (m_detail->mainArea()) {
     case ServerDetail::MainArea::Players:
         return new PlayersPanel(*m_detail);
-    case ServerDetail::MainArea::Files:
-        // The file browser takes this place.
-        return new QWidget;
+    case ServerDetail::MainArea::Files: {
+        auto *browser = new FileBrowser(m_detail->context(), GameServerRequests::serverPath(m_detail->id(), "/files"));
+        m_files = new FileBrowserView(browser);
+        browser->start();
+        return m_files;
+    }
     case ServerDetail::MainArea::ConsoleAndInstance:
         break;
     }
@@ -179,6 +184,7 @@ void ServerDetailView::render()
         delete m_mainArea;
         m_mainArea = nullptr;
         m_columns = nullptr;
+        m_files = nullptr;
         return;
     }
     const ServerDetail::Heading heading = m_detail->heading();
@@ -196,11 +202,14 @@ void ServerDetailView::render()
     if (!m_mainArea || kind != m_mainAreaKind || m_detail->contentGeneration() != m_mainAreaGeneration) {
         delete m_mainArea;
         m_columns = nullptr;
+        m_files = nullptr;
         m_mainArea = buildMainArea();
         m_mainAreaKind = kind;
         m_mainAreaGeneration = m_detail->contentGeneration();
         m_contentLayout->addWidget(m_mainArea, 1);
     }
+    if (m_files)
+        m_files->browser().setLifecycle(m_detail->record()->lifecycle);
     followWindowWidth();
 }
 

@@ -60,4 +60,5 @@ private:
     int m_mainAreaKind = -1;
     int m_mainAreaGeneration = -1;
     class QBoxLayout *m_columns = nullptr;
+    class FileBrowserView *m_files = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "ScriptedTransport.h"
 
+#include <QIODevice>
 #include <QJsonDocument>
 
 void ScriptedCall::reply(int status, const QByteArray &body)
@@ -9,7 +10,11 @@ void ScriptedCall::reply(int status, const QByteArray &body)
     answered = true;
     HttpAnswer answer;
     answer.status = status;
-    answer.body = body;
+    // As the real transport does: a successful answer goes to the sink when there is one.
+    if (request.answerSink && status >= 200 && status <= 299)
+        request.answerSink->write(body);
+    else
+        answer.body = body;
     Q_EMIT finished(answer);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Card.h"
 #include "GameServerStatusText.h"
+#include "HostView.h"
 #include "Icons.h"
 #include "ServerDetailView.h"
 #include "ServerDirectory.h"
@@ -70,8 +71,7 @@ void InfrastructureView::showScreen()
                                   Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
         connect(back, &QPushButton::clicked, m_directory, &ServerDirectory::showDirectory);
         layout->addWidget(back, 0, Qt::AlignLeft);
-        // The host view takes the rest of this screen.
-        layout->addStretch();
+        layout->addWidget(new HostView(m_context), 1);
         break;
     }
     }

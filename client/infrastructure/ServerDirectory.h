@@ -36,6 +36,7 @@ public:
 
     ServerDirectory(const ViewContext &context, QObject *parent = nullptr);
 
+    const ViewContext &context() const { return m_context; }
     Screen screen() const;
     QString selectedId() const { return m_selectedId; }
     bool isCreateFormOpen() const { return m_createOpen; }

@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "Card.h"
+#include "CreateServerForm.h"
 #include "Icons.h"
 #include "KeyedListModel.h"
 #include "ServerCardDelegate.h"
@@ -60,12 +61,10 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
     head->addWidget(m_create, 0, Qt::AlignVCenter);
     layout->addLayout(head);
 
-    // The create form's place: its fields come with the form; "Cancel" closes it.
-    auto *createCard = new Card(tr("Create server"));
-    auto *cancel = styledButton(tr("Cancel"), QStringLiteral("SecondaryButton"));
-    connect(cancel, &QPushButton::clicked, &directory, [&directory] { directory.setCreateFormOpen(false); });
-    createCard->body()->addWidget(cancel, 0, Qt::AlignLeft);
-    m_createPlace = createCard;
+    // The create form's place: a form is made each time it opens, so it opens empty.
+    m_createPlace = new QWidget;
+    m_createPlace->setLayout(new QVBoxLayout);
+    m_createPlace->layout()->setContentsMargins(0, 0, 0, 0);
     m_createPlace->hide();
     layout->addWidget(m_createPlace);
     layout->addWidget(m_error);
@@ -93,7 +92,18 @@ ServerDirectoryView::ServerDirectoryView(ServerDirectory &directory, QWidget *pa
 void ServerDirectoryView::render()
 {
     m_create->setVisible(m_directory.offersCreate());
-    m_createPlace->setVisible(m_directory.isCreateFormOpen());
+    const bool formOpen = m_directory.isCreateFormOpen();
+    if (formOpen && !m_createForm) {
+        m_createForm = new CreateServerForm(m_directory.context());
+        connect(&m_createForm->creation(), &ServerCreation::closed, &m_directory,
+                [this] { m_directory.setCreateFormOpen(false); });
+        connect(&m_createForm->creation(), &ServerCreation::created, &m_directory, &ServerDirectory::created);
+        m_createPlace->layout()->addWidget(m_createForm);
+    } else if (!formOpen && m_createForm) {
+        m_createForm->deleteLater();
+        m_createForm = nullptr;
+    }
+    m_createPlace->setVisible(formOpen);
     m_error->setMessage(m_directory.errorText());
 
     const QString status = m_directory.statusText();

@@ -23,6 +23,7 @@ private:
     ServerDirectory &m_directory;
     QPushButton *m_create;
     QWidget *m_createPlace = nullptr;
+    class CreateServerForm *m_createForm = nullptr;
     AlertLine *m_error;
     QLabel *m_status;
     ServerCardModel *m_model;

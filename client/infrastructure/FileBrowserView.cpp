@@ -34,7 +34,7 @@ QStringList localFiles(const QMimeData *mime)
 
 QPushButton *iconButton(const QString &icon, const QString &tooltip, const QString &name)
 {
-    auto *button = styledButton(QString(), QStringLiteral("SmallIconButton"), Icons::icon(icon, Theme::MainText));
+    auto *button = styledButton(QString(), QStringLiteral("SecondaryButton"), Icons::icon(icon, Theme::MainText));
     button->setToolTip(tooltip);
     button->setAccessibleName(name);
     return button;
@@ -255,7 +255,12 @@ void FileBrowserView::renderTable()
                 connect(open, &QPushButton::clicked, m_browser,
                         [this, name = row.name] { m_browser->goTo(FilePaths::join(m_browser->folder(), name)); });
                 m_rowButtons.append(open);
-                m_table->setCellWidget(i, 0, open);
+                auto *cell = new QWidget;
+                auto *cellRow = new QHBoxLayout(cell);
+                cellRow->setContentsMargins(2, 2, 2, 2);
+                cellRow->addWidget(open);
+                cellRow->addStretch();
+                m_table->setCellWidget(i, 0, cell);
             } else {
                 auto *item = new QTableWidgetItem(Icons::icon(QStringLiteral("file"), Theme::MainText), row.name);
                 m_table->setItem(i, 0, item);

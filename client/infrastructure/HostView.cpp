@@ -36,6 +36,7 @@ QHBoxLayout *headingRow(QWidget *owner)
     icon->setPixmap(Icons::pixmap(QStringLiteral("server"), 20, Theme::MainText, owner->devicePixelRatioF()));
     row->addWidget(icon);
     row->addWidget(heading());
+    row->addStretch();
     return row;
 }
 
@@ -58,7 +59,8 @@ HostView::HostView(const ViewContext &context, QWidget *parent)
     auto *tiles = new QWidget;
     auto *grid = new CardGridLayout(tiles);
     grid->setSpacing(12);
-    grid->setColumns(4);
+    // Memory and disk read "used / limit": two tiles a row leave them room.
+    grid->setColumns(2);
     for (const HostOverview::Tile &tile : {HostOverview::Tile{tr("CPU"), {}, {}}, HostOverview::Tile{tr("RAM"), {}, {}},
                                            HostOverview::Tile{tr("Disk"), {}, {}},
                                            HostOverview::Tile{tr("Uptime"), {}, QStringLiteral("clock")}}) {

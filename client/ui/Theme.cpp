@@ -140,6 +140,8 @@ QDialog#TaskDialog { background: %6; color: %2; }
 QDialog#TaskDialog QLabel, QDialog#TaskDialog QToolButton { color: %2; background: transparent; border: none; }
 QDialog#TaskDialog QLabel#CardHeading { font-size: 14px; font-weight: 600; }
 QDialog#TaskDialog QLabel#MutedText { color: %3; }
+QWidget#WorkspaceFrame QTableWidget { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; }
+QWidget#WorkspaceFrame QHeaderView::section { background: %4; color: %3; border: none; border-bottom: 1px solid %7; padding: 5px 8px; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
 QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }

@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr qint64 SinkBufferBytes = 512 * 1024;
+
 // Keeps no cookie: the bearer token is the only credential.
 class NoCookieJar final : public QNetworkCookieJar
 {
@@ -32,6 +34,11 @@ public:
             });
         }
         if (m_sink) {
+            // Holds the network back instead of buffering what the disk has not taken yet. Set
+            // once the answer has begun: Qt's network thread may not yet have the exchange that
+            // the limit applies to when the request has only just been sent.
+            connect(m_reply, &QNetworkReply::metaDataChanged, this,
+                    [this] { m_reply->setReadBufferSize(SinkBufferBytes); });
             connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 done, qint64 total) {
                 Q_EMIT progress(done, qMax<qint64>(0, total));
             });

@@ -3,6 +3,7 @@
 #include "AlertLine.h"
 #include "Card.h"
 #include "CardGridLayout.h"
+#include "FormFields.h"
 #include "StyledButton.h"
 
 #include <QCheckBox>
@@ -91,7 +92,7 @@ QWidget *CreateServerForm::field(const QString &label, QWidget *input)
     auto *caption = new QLabel(label);
     caption->setObjectName(QStringLiteral("SmallMuted"));
     caption->setBuddy(input);
-    input->setAccessibleName(label);
+    FormFields::prepare(input, label);
     layout->addWidget(caption);
     layout->addWidget(input);
     box->setMinimumWidth(FieldMinimumPx);
@@ -117,6 +118,9 @@ void CreateServerForm::render()
     m_invalid->setMessage(m_creation->invalidText());
     m_error->setMessage(m_creation->errorText());
     const ServerCreation::Field invalid = m_creation->invalidField();
+    FormFields::markMissing(m_name, invalid == ServerCreation::Field::Name);
+    FormFields::markMissing(m_key, invalid == ServerCreation::Field::Key);
+    FormFields::markMissing(m_maxPlayers, invalid == ServerCreation::Field::MaxPlayers);
     if (invalid != m_pointedAt) {
         m_pointedAt = invalid;
         QWidget *target = invalid == ServerCreation::Field::Name         ? static_cast<QWidget *>(m_name)

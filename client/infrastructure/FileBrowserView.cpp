@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "Card.h"
+#include "FormFields.h"
 #include "Icons.h"
 #include "StyledButton.h"
 #include "Theme.h"
@@ -217,7 +218,7 @@ void FileBrowserView::renderForm()
     m_inputLabel->setText(form == FileBrowser::Form::Mkdir    ? tr("Folder name")
                           : form == FileBrowser::Form::Rename ? tr("New name")
                                                               : tr("Destination path, starting at server root"));
-    m_input->setAccessibleName(m_inputLabel->text());
+    FormFields::prepare(m_input, m_inputLabel->text());
     if (opened && !asks) {
         m_input->setText(m_browser->formInput());
         m_input->setFocus();

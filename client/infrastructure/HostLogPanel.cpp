@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "Card.h"
+#include "FormFields.h"
 #include "HostLogs.h"
 #include "Icons.h"
 #include "Theme.h"
@@ -38,7 +39,7 @@ HostLogPanel::HostLogPanel(HostLogs &logs, QWidget *parent)
     choiceLayout->setContentsMargins(0, 0, 0, 0);
     auto *label = new QLabel(tr("Service "));
     label->setBuddy(m_choice);
-    m_choice->setAccessibleName(tr("Service"));
+    FormFields::prepare(m_choice, tr("Service"));
     choiceLayout->addWidget(label);
     choiceLayout->addWidget(m_choice);
     choiceLayout->addStretch();

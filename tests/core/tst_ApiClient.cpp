@@ -6,6 +6,7 @@
 #include "ScriptedTransport.h"
 #include "Transport.h"
 
+#include <QBuffer>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QtTest>
@@ -151,6 +152,48 @@ private Q_SLOTS:
     }
 
     // A faulty server cannot make the client hold an answer of any size.
+    // An upload streams from its device as octet-stream; a download goes to its sink, but a
+    // refusal's body is still read for its error and leaves the sink empty.
+    void rawTransfersStreamThroughDevices()
+    {
+        LoopbackHttpServer server;
+        server.setResponder([](const RecordedRequest &request, QTcpSocket *socket) {
+            const bool refused = request.target.contains("refused");
+            socket->write(refused ? LoopbackHttpServer::response(413, R"({"error":"too big"})")
+                                  : LoopbackHttpServer::response(200, request.body.isEmpty() ? "file bytes" : ""));
+        });
+        RealRun run(server.origin());
+
+        QBuffer source;
+        const QByteArray bytes(1024 * 1024, 'u');
+        source.setData(bytes);
+        source.open(QIODevice::ReadOnly);
+        ApiRequest upload = get(QStringLiteral("/files?path=a"));
+        upload.upload = &source;
+        upload.readsAnswer = false;
+        QVERIFY(run.send(upload)->ok());
+        const RecordedRequest &received = server.received().last();
+        QCOMPARE(received.method, QByteArray("POST"));
+        QCOMPARE(received.headers.value("content-type"), QByteArray("application/octet-stream"));
+        QVERIFY(received.body == bytes);
+
+        QBuffer sink;
+        sink.open(QIODevice::WriteOnly);
+        ApiRequest download = get(QStringLiteral("/files?path=a&download=1"));
+        download.download = &sink;
+        QVERIFY(run.send(download)->ok());
+        QCOMPARE(sink.data(), QByteArray("file bytes"));
+
+        QBuffer refusedSink;
+        refusedSink.open(QIODevice::WriteOnly);
+        download.path = QStringLiteral("/refused");
+        download.download = &refusedSink;
+        download.rule = FailureRule::fixed(QStringLiteral("failed"), FailureRule::Body::ErrorLenient);
+        const auto refused = run.send(download);
+        QCOMPARE(refused->failure->message, QString("too big"));
+        QVERIFY(refusedSink.data().isEmpty());
+    }
+
     void answerIsCapped_data()
     {
         QTest::addColumn<qint64>("size");

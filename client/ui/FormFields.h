@@ -9,6 +9,7 @@ class QWidget;
 namespace FormFields {
 
 // Styles the widget as a form field of the theme and names it for assistive technology.
+// A selector or date field takes the mouse wheel only while it has focus.
 void prepare(QWidget *field, const QString &accessibleName);
 // Marks a required field that keeps a form from being saved.
 void markMissing(QWidget *field, bool missing);

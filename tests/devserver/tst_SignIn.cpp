@@ -3,6 +3,9 @@
 #include "TestHttp.h"
 
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <limits>
 #include <QJsonDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -83,12 +86,21 @@ void tst_SignIn::hashingHoldsUpNoOtherRequest()
 
 void tst_SignIn::unknownLoginCostsAsMuchAsAWrongPassword()
 {
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(signIn(m_slow, QStringLiteral("admin"), QStringLiteral("wrong")).status, 401);
-    const qint64 known = timer.restart();
-    QCOMPARE(signIn(m_slow, QStringLiteral("nobody"), QStringLiteral("wrong")).status, 401);
-    const qint64 unknown = timer.elapsed();
+    // The quicker of two tries each, so a busy machine's pause in one try does not decide it.
+    const auto quickest = [this](const QString &login) {
+        qint64 best = std::numeric_limits<qint64>::max();
+        for (int i = 0; i < 2; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            if (signIn(m_slow, login, QStringLiteral("wrong")).status != 401)
+                return qint64(-1);
+            best = std::min(best, timer.elapsed());
+        }
+        return best;
+    };
+    const qint64 known = quickest(QStringLiteral("admin"));
+    const qint64 unknown = quickest(QStringLiteral("nobody"));
+    QVERIFY(known >= 0 && unknown >= 0);
     // The server hashes new passwords with 1000 iterations, a thousandth of the stored count.
     QVERIFY2(unknown * 4 > known, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(unknown).arg(known)));
 }

@@ -1,5 +1,6 @@
 #include "PlayerFormat.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -60,7 +61,11 @@ QString PlayerFormat::britishNumber(double value)
 QString PlayerFormat::playTime(double seconds)
 {
     const double hours = std::floor(seconds / 3600);
-    const double minutes = std::floor((seconds - hours * 3600) / 60);
+    // Subtracting the whole hours loses the minutes, and bounds, of huge values; fmod is exact.
+    double rest = std::fmod(seconds, 3600);
+    if (rest < 0)
+        rest += 3600;
+    const double minutes = std::clamp(std::floor(rest / 60), 0.0, 59.0);
     return britishNumber(hours) + QStringLiteral(" h ") + QString::number(qint64(minutes)) + QStringLiteral(" min");
 }
 

@@ -1,5 +1,6 @@
 #include "PlayerFormat.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 // The fixed formats of the Players page; TZ is UTC in the suite.
@@ -10,6 +11,7 @@ class tst_PlayerFormat : public QObject
 private Q_SLOTS:
     void statistics_data();
     void statistics();
+    void playTimeMinutesOfExtremeValues();
     void countdown_data();
     void countdown();
     void punishmentTimes();
@@ -44,6 +46,17 @@ void tst_PlayerFormat::statistics()
     QFETCH(QString, shown);
     const std::optional<double> number = value.isValid() ? std::optional<double>(value.toDouble()) : std::nullopt;
     QCOMPARE(PlayerFormat::statistic(key, number), shown);
+}
+
+// Any finite figure a server sends keeps its minutes within 0..59 (and their cast defined).
+void tst_PlayerFormat::playTimeMinutesOfExtremeValues()
+{
+    const QRegularExpression minutes(QStringLiteral(" h [0-5]?[0-9] min$"));
+    for (const double seconds : {1.3436356426132005e82, -8.7184123902328645e80, 1.8083647528464222e227, -30.0}) {
+        const QString shown = PlayerFormat::statistic(QStringLiteral("playTimeSeconds"), seconds);
+        QVERIFY2(minutes.match(shown).hasMatch(), qPrintable(shown.right(40)));
+    }
+    QCOMPARE(PlayerFormat::statistic(QStringLiteral("playTimeSeconds"), -30.0), QStringLiteral("-1 h 59 min"));
 }
 
 void tst_PlayerFormat::countdown_data()

@@ -36,7 +36,17 @@ NewsArticleCard::NewsArticleCard(NewsFeed &feed, const QString &id, QWidget *par
       m_pictureMissing(textLabel(QStringLiteral("SmallMuted"))), m_expand(styledButton(tr("Read more"), QStringLiteral("SecondaryButton"))),
       m_edit(styledButton(tr("Edit"), QStringLiteral("SecondaryButton"))),
       m_archive(styledButton(tr("Archive"), QStringLiteral("DangerButton"))),
-      m_history(styledButton(tr("History"), QStringLiteral("ToggleButton"))), m_historyLines(new QVBoxLayout)
+      m_history(styledButton(tr("History"), QStringLiteral("ToggleButton"))), m_historyLines(new QVBoxLayout),
+      m_historyList(m_historyLines, {[](const NewsHistoryEntry &entry) { return entry.id; },
+                                     [this](const NewsHistoryEntry &entry) {
+                                         QLabel *label = textLabel(QStringLiteral("SmallMuted"));
+                                         setShownText(label, m_feed.historyLine(entry));
+                                         return label;
+                                     },
+                                     [this](QLabel *label, const NewsHistoryEntry &entry) {
+                                         setShownText(label, m_feed.historyLine(entry));
+                                     }}),
+      m_noHistory(textLabel(QStringLiteral("SmallMuted")))
 {
     m_pictureMissing->setText(tr("Image unavailable"));
     body()->addWidget(m_line);
@@ -51,6 +61,9 @@ NewsArticleCard::NewsArticleCard(NewsFeed &feed, const QString &id, QWidget *par
     body()->addLayout(buttons);
     m_historyLines->setSpacing(2);
     body()->addLayout(m_historyLines);
+    setShownText(m_noHistory, tr("No history"));
+    m_noHistory->hide();
+    body()->addWidget(m_noHistory);
     m_history->setCheckable(true);
 
     connect(m_expand, &QPushButton::clicked, &feed, [this] { m_feed.toggleExpanded(m_id); });
@@ -88,20 +101,6 @@ void NewsArticleCard::render(const NewsArticle &article)
     const bool historyShown = manage && m_feed.historyId() == article.id;
     m_history->setChecked(historyShown);
 
-    while (QLayoutItem *item = m_historyLines->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (!historyShown)
-        return;
-    QStringList lines;
-    for (const NewsHistoryEntry &entry : m_feed.history())
-        lines.append(m_feed.historyLine(entry));
-    if (lines.isEmpty())
-        lines.append(tr("No history"));
-    for (const QString &line : std::as_const(lines)) {
-        QLabel *label = textLabel(QStringLiteral("SmallMuted"));
-        setShownText(label, line);
-        m_historyLines->addWidget(label);
-    }
+    m_historyList.sync(historyShown ? m_feed.history() : QList<NewsHistoryEntry>());
+    m_noHistory->setVisible(historyShown && m_feed.history().isEmpty());
 }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "Card.h"
+#include "KeyedWidgetList.h"
+#include "NewsArticle.h"
 
 class NewsFeed;
 class PictureLabel;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-struct NewsArticle;
 
 // One article of the News list as the feed describes it: its line, title, body (cut or
 // whole), the picture when expanded, its buttons and, when shown, its history.
@@ -32,4 +33,7 @@ private:
     QPushButton *m_archive;
     QPushButton *m_history;
     QVBoxLayout *m_historyLines;
+    // Kept by entry across polls, so a selection in a line survives.
+    KeyedWidgetList<NewsHistoryEntry, QLabel> m_historyList;
+    QLabel *m_noHistory;
 };

@@ -68,6 +68,35 @@ private Q_SLOTS:
         QVERIFY(!shown(findByName<QLabel>(view, QStringLiteral("Error: API 500"))));
     }
 
+    void historyLinesSurviveAPoll()
+    {
+        SignedInFixture f;
+        NewsView view(f.context);
+        view.show();
+        const QJsonObject list{{"articles", QJsonArray{article("a")}}, {"manage", true}};
+        Reply::json(f.transport.newest(QStringLiteral("/news")), list);
+        QTRY_VERIFY(shown(findByName<QPushButton>(view, QStringLiteral("History"))));
+        findByName<QPushButton>(view, QStringLiteral("History"))->click();
+        Reply::json(f.transport.newest(QStringLiteral("/news/a/history")),
+                    {{"history", QJsonArray{QJsonObject{{"id", 1}, {"actor", "ada"}, {"action", "edited"}}}}});
+        const QString line = view.feed().historyLine(view.feed().history().first());
+        QLabel *shownLine = findByName<QLabel>(view, line);
+        QTRY_VERIFY(shown(shownLine)); // new lines show from the event loop
+        QVERIFY(!shown(findByName<QLabel>(view, QStringLiteral("No history"))));
+        shownLine->setSelection(0, 3);
+
+        f.clock.advance(NewsFeed::PeriodMs);
+        Reply::json(f.transport.newest(QStringLiteral("/news")), list);
+        QCOMPARE(findByName<QLabel>(view, line), shownLine); // the same label, selection and all
+        QCOMPARE(shownLine->selectedText(), line.left(3));
+
+        findByName<QPushButton>(view, QStringLiteral("History"))->click();
+        QVERIFY(!shown(findByName<QLabel>(view, line)));
+        findByName<QPushButton>(view, QStringLiteral("History"))->click();
+        Reply::json(f.transport.newest(QStringLiteral("/news/a/history")), {{"history", QJsonArray{}}});
+        QVERIFY(shown(findByName<QLabel>(view, QStringLiteral("No history"))));
+    }
+
     void viewGoesWhileItsPromptAndSaveAreOpen()
     {
         SignedInFixture f;

@@ -12,19 +12,23 @@ cmake --build --preset default -j "$(nproc)" --target keldrown keldrown-devserve
 port=8787 # the port of the default VELMORA_API_URL
 data="build/devserver-data"
 log="build/devserver.log"
-mkdir -p "$data"
-touch "$log"
+mkdir -p -m 700 "$data" # as the server makes it: readable by its owner only
+touch "$log" && chmod 600 "$log" # it holds the demo password
 fresh=false
 [ -z "$(ls -A "$data")" ] && fresh=true
 build/default/devserver/keldrown-devserver --port "$port" --data "$data" "$@" >>"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 
-for _ in $(seq 1 100); do
-  if curl -fsS "http://127.0.0.1:$port/api/v1/health" >/dev/null 2>&1; then break; fi
-  kill -0 "$server" 2>/dev/null || { echo "keldrown-devserver did not start; see $log" >&2; exit 1; }
+# A first start hashes the demo passwords before it listens, which takes seconds on a busy
+# machine; the password lines below need the server to have printed its own.
+healthy=false
+for _ in $(seq 1 600); do
+  if curl -fsS "http://127.0.0.1:$port/api/v1/health" >/dev/null 2>&1; then healthy=true; break; fi
+  kill -0 "$server" 2>/dev/null || break
   sleep 0.1
 done
+[ "$healthy" = true ] || { echo "keldrown-devserver did not start; see $log" >&2; exit 1; }
 
 # The server prints a generated password only on the start that creates its data. A password
 # that was chosen is noted in the log the same way, so later starts can point at either.

@@ -44,14 +44,15 @@ if [ "$fresh" = true ] && [ -n "$chosen" ]; then
   echo "demo password for admin, moderator and player: $chosen on the first start with $data" >>"$log"
 fi
 echo
-echo "Sign in as admin (all rights), moderator (fewer rights) or player (not staff: refused)."
+echo "Sign in as admin (all rights), moderator (fewer rights) or player (not staff: refused);"
+echo "the README lists the other demo accounts."
 if [ "$fresh" = true ] && [ -n "$chosen" ]; then
-  echo "The password of all three is $chosen."
+  echo "The password of every demo account is $chosen."
 elif found=$(password_line); then
-  echo "The password of all three, set when $data was created ($log line ${found%%:*}):"
+  echo "The password of every demo account, set when $data was created ($log line ${found%%:*}):"
   echo "  ${found#*:}"
 else
-  echo "The password of all three is the one chosen when $data was created (KELDROWN_DEMO_PASSWORD)."
+  echo "The password of every demo account is the one chosen when $data was created (KELDROWN_DEMO_PASSWORD)."
 fi
 echo "To choose a new one: rm -r $data, then KELDROWN_DEMO_PASSWORD=... scripts/demo.sh"
 echo

@@ -4,6 +4,7 @@
 #include "NewsFeed.h"
 #include "PictureLabel.h"
 #include "StyledButton.h"
+#include "TextLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +12,9 @@
 
 namespace {
 
-QLabel *textLabel(const QString &style)
+QLabel *selectableLabel(const QString &style)
 {
-    auto *label = new QLabel;
-    label->setObjectName(style);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
+    QLabel *label = textLabel(QString(), style);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -31,22 +29,22 @@ void setShownText(QLabel *label, const QString &text)
 } // namespace
 
 NewsArticleCard::NewsArticleCard(NewsFeed &feed, const QString &id, QWidget *parent)
-    : Card(QString(), parent), m_feed(feed), m_id(id), m_line(textLabel(QStringLiteral("SmallMuted"))),
-      m_title(textLabel(QStringLiteral("CardHeading"))), m_body(textLabel(QString())), m_picture(new PictureLabel),
-      m_pictureMissing(textLabel(QStringLiteral("SmallMuted"))), m_expand(styledButton(tr("Read more"), QStringLiteral("SecondaryButton"))),
+    : Card(QString(), parent), m_feed(feed), m_id(id), m_line(selectableLabel(QStringLiteral("SmallMuted"))),
+      m_title(selectableLabel(QStringLiteral("CardHeading"))), m_body(selectableLabel(QString())), m_picture(new PictureLabel),
+      m_pictureMissing(selectableLabel(QStringLiteral("SmallMuted"))), m_expand(styledButton(tr("Read more"), QStringLiteral("SecondaryButton"))),
       m_edit(styledButton(tr("Edit"), QStringLiteral("SecondaryButton"))),
       m_archive(styledButton(tr("Archive"), QStringLiteral("DangerButton"))),
       m_history(styledButton(tr("History"), QStringLiteral("ToggleButton"))), m_historyLines(new QVBoxLayout),
       m_historyList(m_historyLines, {[](const NewsHistoryEntry &entry) { return entry.id; },
                                      [this](const NewsHistoryEntry &entry) {
-                                         QLabel *label = textLabel(QStringLiteral("SmallMuted"));
+                                         QLabel *label = selectableLabel(QStringLiteral("SmallMuted"));
                                          setShownText(label, m_feed.historyLine(entry));
                                          return label;
                                      },
                                      [this](QLabel *label, const NewsHistoryEntry &entry) {
                                          setShownText(label, m_feed.historyLine(entry));
                                      }}),
-      m_noHistory(textLabel(QStringLiteral("SmallMuted")))
+      m_noHistory(selectableLabel(QStringLiteral("SmallMuted")))
 {
     m_pictureMissing->setText(tr("Image unavailable"));
     body()->addWidget(m_line);

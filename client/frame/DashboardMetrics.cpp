@@ -23,15 +23,16 @@ QList<MetricCardInfo> DashboardMetrics::cards(const LiveStatus &status, const QL
         : state == QLatin1String("offline") ? QStringLiteral("0")
                                             : Missing;
     const QString gameNote = status.gameStatusText();
+    const NetworkOverview overview = status.overview().value_or(NetworkOverview());
     return {
         {tr("Online players"), QStringLiteral("people"), onlinePlayers, gameNote},
         {tr("Active servers"), QStringLiteral("server"), activeServers, gameNote},
-        {tr("Open tickets"), QStringLiteral("ticket"), count(status.overviewCount(QStringLiteral("tickets")), locale),
+        {tr("Open tickets"), QStringLiteral("ticket"), count(overview.tickets, locale),
          tr("Live open cases")},
-        {tr("Pending reports"), QStringLiteral("flag"), count(status.overviewCount(QStringLiteral("reports")), locale),
+        {tr("Pending reports"), QStringLiteral("flag"), count(overview.reports, locale),
          tr("Live unresolved reports")},
         {tr("Registered accounts"), QStringLiteral("people"),
-         count(status.overviewCount(QStringLiteral("registered")), locale), tr("Core API")},
+         count(overview.registered, locale), tr("Core API")},
     };
 }
 

@@ -22,7 +22,7 @@ QString silent(const Failure &)
     return LiveStatus::tr("unavailable");
 }
 
-PolledLoad::Rules apiCheckRules(std::optional<QJsonObject> &overview)
+PolledLoad::Rules apiCheckRules(std::optional<NetworkOverview> &overview)
 {
     PolledLoad::Rules rules;
     rules.loop = {LiveStatus::ApiCheckPeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning,
@@ -32,7 +32,7 @@ PolledLoad::Rules apiCheckRules(std::optional<QJsonObject> &overview)
     rules.apply = [&overview](const QJsonValue &body) {
         if (!body.isObject())
             return false;
-        overview = body.toObject();
+        overview = NetworkOverview::read(body.toObject());
         return true;
     };
     rules.drop = [&overview] { overview.reset(); };
@@ -114,11 +114,11 @@ LiveStatus::Connection LiveStatus::connection() const
                                                                           : Connection::Checking;
 }
 
-std::optional<qint64> LiveStatus::overviewCount(const QString &field) const
+NetworkOverview NetworkOverview::read(const QJsonObject &body)
 {
-    if (!m_overview)
-        return std::nullopt;
-    return JsonRead::integer(m_overview->value(field));
+    const JsonRead::Fields f(body);
+    return {f.integer(QLatin1String("tickets")), f.integer(QLatin1String("reports")),
+            f.integer(QLatin1String("registered"))};
 }
 
 QString LiveStatus::apiStatusText() const

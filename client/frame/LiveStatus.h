@@ -9,6 +9,16 @@
 
 #include <optional>
 
+// The counts of the staff overview, read once from its answer.
+struct NetworkOverview
+{
+    std::optional<qint64> tickets;
+    std::optional<qint64> reports;
+    std::optional<qint64> registered;
+
+    static NetworkOverview read(const QJsonObject &body);
+};
+
 // The frame's live view of the network: the API check with the overview, and the
 // game server status. Both loops run for as long as the frame exists.
 class LiveStatus : public QObject
@@ -28,9 +38,8 @@ public:
     void restart();
 
     Connection connection() const;
-    const std::optional<QJsonObject> &overview() const { return m_overview; }
-    // A count of the overview, when there is an overview holding it as a whole number.
-    std::optional<qint64> overviewCount(const QString &field) const;
+    // Present while the API check stands connected.
+    const std::optional<NetworkOverview> &overview() const { return m_overview; }
     // "unavailable" without the permission, before the first answer and after a failure.
     const GameServerStatus &gameServer() const { return m_shownGameServer; }
     QString gameState() const { return gameServer().state; }
@@ -45,7 +54,7 @@ private:
     void followGameServer();
 
     ViewContext m_context;
-    std::optional<QJsonObject> m_overview; // filled by the API check's chain
+    std::optional<NetworkOverview> m_overview; // filled by the API check's chain
     PolledLoad *m_apiCheck;
     PolledValue<GameServerStatus> m_gameServer;
     GameServerStatus m_shownGameServer;

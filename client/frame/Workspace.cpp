@@ -29,9 +29,9 @@ std::optional<qint64> Workspace::badge(PageId page) const
 {
     std::optional<qint64> count;
     if (page == PageId::Ticket)
-        count = m_liveStatus->overviewCount(QStringLiteral("tickets"));
+        count = m_liveStatus->overview() ? m_liveStatus->overview()->tickets : std::nullopt;
     else if (page == PageId::Reports)
-        count = m_liveStatus->overviewCount(QStringLiteral("reports"));
+        count = m_liveStatus->overview() ? m_liveStatus->overview()->reports : std::nullopt;
     if (count && *count > 0)
         return count;
     return std::nullopt;

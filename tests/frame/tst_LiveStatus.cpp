@@ -39,7 +39,7 @@ private Q_SLOTS:
         QCOMPARE(f.overview()->header("Authorization"), QByteArray("Bearer tok"));
         f.overview()->replyJson(200, Overview);
         QCOMPARE(status.apiStatusText(), QStringLiteral("API connected"));
-        QCOMPARE(status.overviewCount(QStringLiteral("tickets")), 3);
+        QCOMPARE(status.overview()->tickets, 3);
     }
 
     void checkSkipsTicksWhileARunIsGoing()
@@ -87,7 +87,6 @@ private Q_SLOTS:
         QCOMPARE(status.connection(), LiveStatus::Connection::Disconnected);
         QCOMPARE(status.apiStatusText(), QStringLiteral("API disconnected"));
         QVERIFY(!status.overview());
-        QVERIFY(!status.overviewCount(QStringLiteral("tickets")));
     }
 
     void withoutServersReadNoGameRequestIsEverSent()
@@ -135,15 +134,15 @@ private Q_SLOTS:
         QCOMPARE(status.gameState(), QStringLiteral("unavailable"));
         QVERIFY(runningGame->aborted);
         QCOMPARE(status.connection(), LiveStatus::Connection::Connected);
-        QCOMPARE(status.overviewCount(QStringLiteral("registered")), 120);
+        QCOMPARE(status.overview()->registered, 120);
         // The old run does not hold back the new loop, and its result is thrown away.
         QCOMPARE(f.transport.pendingCount(QStringLiteral("/health")), 1);
         f.overview()->reply(403);
         QCOMPARE(status.connection(), LiveStatus::Connection::Connected);
         f.health()->replyJson(200, Healthy);
         f.overview()->replyJson(200, {{QStringLiteral("registered"), 121}});
-        QCOMPARE(status.overviewCount(QStringLiteral("registered")), 121);
-        QVERIFY(!status.overviewCount(QStringLiteral("tickets")));
+        QCOMPARE(status.overview()->registered, 121);
+        QVERIFY(!status.overview()->tickets); // replaced whole, not merged
     }
 };
 

@@ -6,6 +6,8 @@
 #include "common/ServerLog.h"
 #include "api/AuthApi.h"
 #include "api/BoardApi.h"
+#include "api/ReportApi.h"
+#include "api/TicketApi.h"
 #include "api/GameConsoleApi.h"
 #include "api/GameFilesApi.h"
 #include "api/GameServerApi.h"
@@ -26,6 +28,7 @@
 #include "http/ApiServer.h"
 #include "http/RequestDispatcher.h"
 #include "http/Router.h"
+#include "simulation/CaseArrivals.h"
 #include "simulation/NetworkSimulation.h"
 #include "storage/AccountStore.h"
 #include "storage/AuditStore.h"
@@ -38,9 +41,11 @@
 #include "storage/PlayerAccountStore.h"
 #include "storage/PlayerStore.h"
 #include "storage/ReleaseStore.h"
+#include "storage/ReportStore.h"
 #include "storage/SchemaMigrator.h"
 #include "storage/SessionStore.h"
 #include "storage/StaffDirectoryStore.h"
+#include "storage/TicketStore.h"
 #include "storage/migrations/SchemaSteps.h"
 
 #include <QDir>
@@ -71,6 +76,14 @@ TransportLimits transportLimits(const ServerOptions &options)
     return limits;
 }
 
+QStringList playerNames(const Database &database)
+{
+    QStringList names;
+    for (const PlayerIdentity &player : PlayerStore(database).all())
+        names.append(player.name);
+    return names;
+}
+
 } // namespace
 
 // API families are wired in this file and nowhere else: a family's schema steps (its
@@ -88,6 +101,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::playerAccounts(),
         SchemaSteps::newsAndReleases(),
         SchemaSteps::workflowAndAudit(),
+        SchemaSteps::cases(),
     };
     return steps;
 }
@@ -109,6 +123,9 @@ struct DevServer::Services
         , host(QDateTime::currentDateTimeUtc())
         , machine(options.dataDir)
         , driver(network, host, options.simulationSpeed)
+        , tickets(database)
+        , reports(database)
+        , arrivals(playerNames(database), options.seed)
         , auth(accounts, sessions, hasher, audit)
         , staff(overview)
         , game(network, panel, audit)
@@ -129,6 +146,8 @@ struct DevServer::Services
         , board(database, audit)
         , recruitment(database, audit)
         , staffUsers(staffDirectory, audit)
+        , ticketApi(tickets)
+        , reportApi(reports)
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
         , server(dispatcher, transportLimits(options))
@@ -150,6 +169,8 @@ struct DevServer::Services
         board.addRoutes(router);
         recruitment.addRoutes(router);
         staffUsers.addRoutes(router);
+        ticketApi.addRoutes(router);
+        reportApi.addRoutes(router);
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
             if (power.provisioned)
@@ -162,6 +183,21 @@ struct DevServer::Services
         if (!folders.prepareHost())
             logLine(QStringLiteral("cannot prepare the host's folder"));
         host.setBackupListener([this](const QString &name) { keepBackup(name); });
+        arrivals.onTicket([this](const CaseArrivals::NewTicket &ticket) {
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            tickets.raise(ticket.player, ticket.subject, ticket.priority, {ticket.player, now, ticket.text, false, {}, {}});
+        });
+        arrivals.onReport([this](const CaseArrivals::NewReport &report) {
+            Report filed;
+            filed.reporter = report.reporter;
+            filed.target = report.target;
+            filed.category = report.category;
+            filed.priority = report.priority;
+            filed.description = report.description;
+            filed.created = QDateTime::currentDateTimeUtc();
+            reports.file(filed);
+        });
+        driver.follow([this](qint64 elapsedMs) { arrivals.tick(elapsedMs); });
     }
 
     void prepareFolder(const QString &id)
@@ -192,6 +228,9 @@ struct DevServer::Services
     HostAgent host;
     MachineFigures machine;
     SimulationDriver driver;
+    TicketStore tickets;
+    ReportStore reports;
+    CaseArrivals arrivals;
     AuthApi auth;
     StaffApi staff;
     GameServerApi game;
@@ -212,6 +251,8 @@ struct DevServer::Services
     BoardApi board;
     RecruitmentApi recruitment;
     StaffDirectoryApi staffUsers;
+    TicketApi ticketApi;
+    ReportApi reportApi;
     Router router;
     RequestDispatcher dispatcher;
     ApiServer server;

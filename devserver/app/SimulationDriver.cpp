@@ -21,6 +21,11 @@ SimulationDriver::SimulationDriver(NetworkSimulation &network, HostAgent &host, 
     m_timer.start();
 }
 
+void SimulationDriver::follow(std::function<void(qint64 elapsedMs)> tick)
+{
+    m_followers.append(std::move(tick));
+}
+
 void SimulationDriver::advance()
 {
     const qint64 nowMs = m_clock.elapsed();
@@ -31,6 +36,8 @@ void SimulationDriver::advance()
     m_host.tick(qint64(whole));
     try {
         m_network.tick(qint64(whole));
+        for (const auto &tick : std::as_const(m_followers))
+            tick(qint64(whole));
     } catch (const StorageError &error) {
         // The simulation goes on; only keeping its state failed.
         logLine(QStringLiteral("storage error in the simulation: %1").arg(QString::fromStdString(error.what())));

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 namespace devserver {
 
 class HostAgent;
@@ -17,12 +19,16 @@ public:
 
     SimulationDriver(NetworkSimulation &network, HostAgent &host, double speed, QObject *parent = nullptr);
 
+    // Another simulated part moved along with the network, by the same simulated time.
+    void follow(std::function<void(qint64 elapsedMs)> tick);
+
 private:
     void advance();
 
     NetworkSimulation &m_network;
     HostAgent &m_host;
     double m_speed;
+    QList<std::function<void(qint64)>> m_followers;
     QTimer m_timer;
     QElapsedTimer m_clock;
     qint64 m_lastMs = 0;

@@ -12,11 +12,11 @@ OverviewStore::OverviewStore(const Database &database)
 OverviewCounts OverviewStore::counts() const
 {
     return {
-        count(QStringLiteral("SELECT COUNT(*) FROM support_tickets WHERE status <> :closed"),
-              {{QStringLiteral(":closed"), QStringLiteral("closed")}}),
-        count(QStringLiteral("SELECT COUNT(*) FROM player_reports WHERE status NOT IN (:resolved, :dismissed)"),
-              {{QStringLiteral(":resolved"), QStringLiteral("resolved")},
-               {QStringLiteral(":dismissed"), QStringLiteral("dismissed")}}),
+        count(QStringLiteral("SELECT COUNT(*) FROM tickets WHERE status NOT IN (:resolved, :closed)"),
+              {{QStringLiteral(":resolved"), QStringLiteral("RESOLVED")}, {QStringLiteral(":closed"), QStringLiteral("CLOSED")}}),
+        count(QStringLiteral("SELECT COUNT(*) FROM reports WHERE status NOT IN (:resolved, :dismissed)"),
+              {{QStringLiteral(":resolved"), QStringLiteral("RESOLVED")},
+               {QStringLiteral(":dismissed"), QStringLiteral("DISMISSED")}}),
         count(QStringLiteral("SELECT COUNT(*) FROM players"), {}),
     };
 }

@@ -8,7 +8,7 @@ class Database;
 
 struct OverviewCounts
 {
-    qint64 openTickets = 0;        // not closed: open or answered
+    qint64 openTickets = 0;        // neither resolved nor closed
     qint64 unresolvedReports = 0;  // neither resolved nor dismissed
     qint64 registeredPlayers = 0;
 };

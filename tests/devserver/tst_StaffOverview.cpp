@@ -71,21 +71,21 @@ QJsonObject tst_StaffOverview::overview() const
 // The numbers are counted when asked, so a change in the database shows at once.
 void tst_StaffOverview::overviewCountsTheDatabase()
 {
-    QCOMPARE(overview(), QJsonObject({{"tickets", 3}, {"reports", 2}, {"registered", 320}}));
+    QCOMPARE(overview(), QJsonObject({{"tickets", 9}, {"reports", 7}, {"registered", 320}}));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
         db.setDatabaseName(m_server.dataDir() + QStringLiteral("/keldrown.sqlite"));
         QVERIFY(db.open());
         QSqlQuery query(db);
-        for (const char *sql : {"UPDATE support_tickets SET status = 'closed' WHERE status = 'answered'",
-                                "UPDATE player_reports SET status = 'investigating' WHERE status = 'dismissed'",
+        for (const char *sql : {"UPDATE tickets SET status = 'CLOSED' WHERE status = 'WAITING FOR PLAYER'",
+                                "UPDATE reports SET status = 'INVESTIGATING' WHERE status = 'DISMISSED'",
                                 "INSERT INTO players (uuid, name, created_at) VALUES ('u-1', 'Newcomer', '2024-05-01')"})
             QVERIFY2(query.exec(QString::fromLatin1(sql)), sql);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("edit"));
 
-    QCOMPARE(overview(), QJsonObject({{"tickets", 2}, {"reports", 3}, {"registered", 321}}));
+    QCOMPARE(overview(), QJsonObject({{"tickets", 8}, {"reports", 9}, {"registered", 321}}));
 }
 
 // Thornvale is the main server; every online server adds its players and slots.

@@ -178,8 +178,8 @@ void tst_Storage::olderDatabaseGainsNewerDemoData()
     QCOMPARE(rows(QStringLiteral("board_tasks")), 10);
     QCOMPARE(rows(QStringLiteral("recruitment_applications")), 12);
     const OverviewCounts counts = OverviewStore(*m_db).counts();
-    QCOMPARE(counts.openTickets, 3);
-    QCOMPARE(counts.unresolvedReports, 2);
+    QCOMPARE(counts.openTickets, 9);
+    QCOMPARE(counts.unresolvedReports, 7);
     QCOMPARE(counts.registeredPlayers, 320);
     QCOMPARE(rows(QStringLiteral("player_accounts")), 3200);
     QCOMPARE(rows(QStringLiteral("moderation_grants")), 2);

@@ -13,5 +13,6 @@ Migration pendingPower();              // 4
 Migration playerAccounts();            // 5
 Migration newsAndReleases();           // 6
 Migration workflowAndAudit();          // 7
+Migration cases();                     // 8
 
 } // namespace devserver::SchemaSteps

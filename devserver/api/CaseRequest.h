@@ -1,0 +1,24 @@
+#pragma once
+
+#include "http/ApiRequest.h"
+#include "http/ApiResponse.h"
+#include "storage/CaseRecords.h"
+
+#include <optional>
+
+namespace devserver {
+
+// What the ticket and report actions check alike.
+namespace CaseRequest {
+
+// 400 unless the body's field holds one of the allowed values.
+std::optional<ApiResponse> requireOneOf(const QJsonObject &body, QLatin1StringView field, const QStringList &allowed);
+// A claim assigns the caller: an `assigned` naming anyone else is refused with 403.
+std::optional<ApiResponse> claimRefusal(const ApiRequest &request);
+// The audit line of a change, made by the caller now.
+AuditEntry byCaller(const ApiRequest &request, const QString &entry);
+ApiResponse unknownAction(const QString &action);
+
+} // namespace CaseRequest
+
+} // namespace devserver

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "http/ApiRequest.h"
+#include "http/ApiResponse.h"
+
+namespace devserver {
+
+class Router;
+class TicketStore;
+struct Ticket;
+
+// /cases/tickets: the support queue for staff. Reads list every ticket; changes are POSTs
+// naming an `action` ("status", "priority", "claim", "reply") and answer the ticket as it
+// now stands. The acting account always comes from the token.
+class TicketApi
+{
+public:
+    // Decoded, an attachment may not be larger than this.
+    static constexpr qint64 MaxAttachmentBytes = 1024 * 1024;
+
+    explicit TicketApi(TicketStore &tickets);
+
+    void addRoutes(Router &router);
+
+private:
+    ApiResponse list(const ApiRequest &request) const;
+    ApiResponse act(const ApiRequest &request);
+    std::optional<ApiResponse> reply(const ApiRequest &request, const Ticket &ticket);
+
+    TicketStore &m_tickets;
+};
+
+} // namespace devserver

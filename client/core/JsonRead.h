@@ -28,6 +28,8 @@ std::optional<QString> text(const QJsonValue &value);
 bool flag(const QJsonValue &value);
 // ISO 8601 date-time text, or milliseconds since the Unix epoch.
 std::optional<QDateTime> timestamp(const QJsonValue &value);
+// The texts of an array, in order; elements of another type are left out.
+QStringList texts(const QJsonArray &array);
 
 // The texts of an array; entries that are not texts are left out.
 QStringList texts(const QJsonArray &array);

@@ -52,6 +52,8 @@ private Q_SLOTS:
         for (const QJsonValue &notTrue : {QJsonValue(false), QJsonValue(1), QJsonValue(QStringLiteral("true")),
                                           QJsonValue(QJsonValue::Null)})
             QVERIFY(!JsonRead::flag(notTrue));
+        QCOMPARE(JsonRead::texts(QJsonArray{"a", 1, QJsonValue::Null, " b\n", QJsonObject()}),
+                 QStringList({"a", " b\n"}));
     }
 
     void timestamps()

@@ -107,6 +107,16 @@ int ScriptedTransport::pendingCount(const QString &pathSuffix) const
     return count;
 }
 
+QList<ScriptedCall *> ScriptedTransport::pendingCalls(const QString &pathSuffix) const
+{
+    QList<ScriptedCall *> calls;
+    for (const auto &call : m_calls) {
+        if (isWaiting(call, pathSuffix))
+            calls.append(call);
+    }
+    return calls;
+}
+
 int ScriptedTransport::requestCount(const QString &pathSuffix) const
 {
     int count = 0;

@@ -37,6 +37,8 @@ public:
     // The most recent call to such a path that is still waiting; null when none.
     ScriptedCall *newest(const QString &pathSuffix = QString()) const;
     int pendingCount(const QString &pathSuffix = QString()) const;
+    // Every call to such a path still waiting, oldest first.
+    QList<ScriptedCall *> pendingCalls(const QString &pathSuffix = QString()) const;
     // Every request started so far, also those whose calls are gone.
     const QList<HttpRequest> &requests() const { return m_requests; }
     int requestCount(const QString &pathSuffix) const;

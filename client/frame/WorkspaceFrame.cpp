@@ -11,11 +11,13 @@
 #include "LiveStatus.h"
 #include "PlayersView.h"
 #include "RecruitmentView.h"
+#include "ReportsView.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
 #include "StaffUsersView.h"
 #include "StyledButton.h"
 #include "Theme.h"
+#include "TicketsView.h"
 #include "Workspace.h"
 
 #include <QAction>
@@ -227,6 +229,10 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
         return new RecruitmentView(m_workspace->context());
     if (page == PageId::Users)
         return new StaffUsersView(m_workspace->context());
+    if (page == PageId::Ticket)
+        return new TicketsView(m_workspace->context());
+    if (page == PageId::Reports)
+        return new ReportsView(m_workspace->context());
     // Pages whose views are not part of the program yet show an empty area.
     return new QWidget;
 }

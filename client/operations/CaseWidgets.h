@@ -1,0 +1,80 @@
+#pragma once
+
+#include "CaseFilter.h"
+#include "KeyedListModel.h"
+
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QToolButton;
+class QVBoxLayout;
+
+// Pieces the Ticket and Reports pages share.
+namespace CaseWidgets {
+
+// The pages' own look for the inputs they use, on top of the theme.
+QString styleSheet();
+// A label showing server text as plain text.
+QLabel *textLabel(const QString &objectName = QString(), bool wrap = true);
+// Shows the value without reporting it as the user's choice.
+void showValue(QComboBox *box, const QString &value);
+
+} // namespace CaseWidgets
+
+// Paints a queue entry in three lines, the second emphasised; rows are of one height so a
+// list of thousands scrolls without measuring them.
+class CaseEntryDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using Model = KeyedListModel<CaseEntry>;
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The list column: search field, status filter and the entries, with the text shown for an
+// empty queue.
+class CaseListColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    // filterValues: the statuses, after "All statuses"; an empty emptyText shows nothing.
+    CaseListColumn(const QString &listName, const QString &searchPlaceholder, const QStringList &filterValues,
+                   const QString &emptyText, QWidget *parent = nullptr);
+
+    // emptyQueue shows the empty text; entries hidden by the filters show nothing.
+    void show(const QList<CaseEntry> &entries, const QString &selectedId, bool emptyQueue);
+
+Q_SIGNALS:
+    void searchChanged(const QString &text);
+    void statusChosen(const QString &status);
+    void chosen(const QString &id);
+
+private:
+    QLineEdit *m_search;
+    QComboBox *m_filter;
+    QListView *m_list;
+    CaseEntryDelegate::Model *m_model;
+    QLabel *m_empty;
+};
+
+// "Audit history", closed at first, one paragraph per line.
+class AuditSection : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AuditSection(QWidget *parent = nullptr);
+    void setLines(const QStringList &lines);
+
+private:
+    QToolButton *m_toggle;
+    QWidget *m_body;
+    QVBoxLayout *m_lines;
+    QStringList m_shown;
+};

@@ -1,0 +1,247 @@
+#include "ReportsView.h"
+
+#include "AlertLine.h"
+#include "Card.h"
+#include "CaseWidgets.h"
+#include "EvidencePicture.h"
+#include "MetricTile.h"
+#include "ReportQueue.h"
+#include "StyledButton.h"
+#include "TicketQueue.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+ReportsView::ReportsView(const ViewContext &context, QWidget *parent)
+    : QWidget(parent), m_queue(new ReportQueue(context, this)), m_error(new AlertLine),
+      m_list(new CaseListColumn(tr("Reports"), tr("Search reports"), ReportQueue::Statuses, QString())),
+      m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
+{
+    setStyleSheet(CaseWidgets::styleSheet());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *heading = new QLabel(tr("Report management"));
+    heading->setObjectName(QStringLiteral("CardHeading"));
+    auto *caption = new QLabel(tr("Core API · live"));
+    caption->setObjectName(QStringLiteral("MutedText"));
+    titles->addWidget(heading);
+    titles->addWidget(caption);
+    layout->addLayout(titles);
+
+    auto *tiles = new QHBoxLayout;
+    tiles->setSpacing(12);
+    for (const QString &status : ReportQueue::Statuses) {
+        auto *tile = new MetricTile(status, QString());
+        m_tiles.append(tile);
+        tiles->addWidget(tile, 1);
+    }
+    layout->addLayout(tiles);
+    layout->addWidget(m_error);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(14);
+    auto *listCard = new Card;
+    listCard->body()->addWidget(m_list);
+    listCard->setMinimumWidth(260);
+    columns->addWidget(listCard, 2);
+
+    auto *detailCard = new Card;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 6, 0);
+    m_nothing->setText(tr("Select a report."));
+    contentLayout->addWidget(m_nothing);
+    m_detail = buildDetail();
+    contentLayout->addWidget(m_detail);
+    contentLayout->addStretch();
+    scroll->setWidget(content);
+    detailCard->body()->addWidget(scroll, 1);
+    columns->addWidget(detailCard, 3);
+    layout->addLayout(columns, 1);
+
+    ReportQueue &queue = *m_queue;
+    connect(m_list, &CaseListColumn::searchChanged, &queue, &ReportQueue::setSearch);
+    connect(m_list, &CaseListColumn::statusChosen, &queue, &ReportQueue::setStatusFilter);
+    connect(m_list, &CaseListColumn::chosen, &queue, [&queue](const QString &id) {
+        if (id != queue.selectedId())
+            queue.select(id);
+    });
+    connect(&queue, &ReportQueue::changed, this, &ReportsView::render);
+    render();
+}
+
+QWidget *ReportsView::buildDetail()
+{
+    auto *detail = new QWidget;
+    auto *layout = new QVBoxLayout(detail);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_heading = CaseWidgets::textLabel(QStringLiteral("ServerName"));
+    m_info = CaseWidgets::textLabel(QStringLiteral("MutedText"));
+    m_reporter = CaseWidgets::textLabel();
+    m_description = CaseWidgets::textLabel();
+    m_evidence = CaseWidgets::textLabel(QStringLiteral("MutedText"), false);
+    m_evidence->setAccessibleName(tr("Evidence"));
+    m_evidence->setMinimumWidth(1);
+    for (QLabel *label : {m_heading, m_info, m_reporter, m_description, m_evidence})
+        layout->addWidget(label);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(8);
+    m_priority = new QComboBox;
+    m_priority->setAccessibleName(tr("Priority"));
+    for (const QString &priority : TicketQueue::Priorities)
+        m_priority->addItem(priority, priority);
+    auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
+    m_assigned = CaseWidgets::textLabel(QString(), false);
+    controls->addWidget(m_priority);
+    controls->addWidget(claim);
+    controls->addWidget(m_assigned);
+    controls->addStretch();
+    layout->addLayout(controls);
+
+    const auto subheading = [layout](const QString &text) {
+        auto *label = new QLabel(text);
+        label->setObjectName(QStringLiteral("SectionLabel"));
+        layout->addWidget(label);
+    };
+    const auto textField = [](const QString &placeholder) {
+        auto *edit = new QPlainTextEdit;
+        edit->setPlaceholderText(placeholder);
+        edit->setAccessibleName(placeholder);
+        edit->setTabChangesFocus(true);
+        edit->setFixedHeight(70);
+        return edit;
+    };
+
+    subheading(tr("Internal notes"));
+    m_notes = new QVBoxLayout;
+    m_notes->setSpacing(6);
+    layout->addLayout(m_notes);
+    m_noteText = textField(tr("Internal note"));
+    layout->addWidget(m_noteText);
+    m_addNote = styledButton(tr("Add note"), QStringLiteral("SecondaryButton"));
+    layout->addWidget(m_addNote, 0, Qt::AlignLeft);
+
+    subheading(tr("Public outcome"));
+    m_outcome = textField(tr("Outcome visible to reporter"));
+    layout->addWidget(m_outcome);
+    auto *outcomeRow = new QHBoxLayout;
+    m_resolve = styledButton(tr("Resolve"), QStringLiteral("PrimaryButton"));
+    m_dismiss = styledButton(tr("Dismiss"), QStringLiteral("SecondaryButton"));
+    auto *reopen = styledButton(tr("Reopen"), QStringLiteral("SecondaryButton"));
+    outcomeRow->addWidget(m_resolve);
+    outcomeRow->addWidget(m_dismiss);
+    outcomeRow->addWidget(reopen);
+    outcomeRow->addStretch();
+    layout->addLayout(outcomeRow);
+
+    m_audit = new AuditSection;
+    layout->addWidget(m_audit);
+
+    connect(m_priority, &QComboBox::activated, m_queue,
+            [this](int index) { m_queue->setPriority(m_priority->itemData(index).toString()); });
+    connect(claim, &QPushButton::clicked, m_queue, &ReportQueue::claim);
+    connect(m_noteText, &QPlainTextEdit::textChanged, m_queue, [this] { m_queue->setNoteText(m_noteText->toPlainText()); });
+    connect(m_addNote, &QPushButton::clicked, m_queue, &ReportQueue::addNote);
+    connect(m_outcome, &QPlainTextEdit::textChanged, m_queue,
+            [this] { m_queue->setOutcomeText(m_outcome->toPlainText()); });
+    connect(m_resolve, &QPushButton::clicked, m_queue, &ReportQueue::resolve);
+    connect(m_dismiss, &QPushButton::clicked, m_queue, &ReportQueue::dismiss);
+    connect(reopen, &QPushButton::clicked, m_queue, &ReportQueue::reopen);
+    return detail;
+}
+
+void ReportsView::syncText(QPlainTextEdit *edit, const QString &text)
+{
+    if (edit->toPlainText() == text)
+        return;
+    const QSignalBlocker blocker(edit);
+    edit->setPlainText(text);
+}
+
+void ReportsView::render()
+{
+    const ReportQueue &queue = *m_queue;
+    const QList<int> counts = queue.statusCounts();
+    for (int i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->setValue(QString::number(counts.value(i)), QString());
+    m_error->setMessage(queue.errorText());
+    m_list->show(queue.entries(), queue.selectedId(), queue.reports().isEmpty());
+
+    const ReportRecord *report = queue.selected();
+    m_nothing->setVisible(!report);
+    m_detail->setVisible(report);
+    if (!report)
+        return;
+    m_heading->setText(queue.heading());
+    m_info->setText(queue.infoLine());
+    m_reporter->setText(queue.reporterLine());
+    m_description->setText(report->description);
+    renderEvidence();
+    CaseWidgets::showValue(m_priority, report->priority);
+    m_assigned->setText(queue.assignedText());
+    if (report->notes != m_shownNotes) {
+        m_shownNotes = report->notes;
+        while (QLayoutItem *item = m_notes->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const QString &note : report->notes) {
+            QLabel *label = CaseWidgets::textLabel();
+            label->setText(note);
+            m_notes->addWidget(label);
+        }
+    }
+    syncText(m_noteText, queue.noteText());
+    m_addNote->setEnabled(queue.canAddNote());
+    syncText(m_outcome, queue.outcomeText());
+    m_resolve->setEnabled(queue.canClose());
+    m_dismiss->setEnabled(queue.canClose());
+    m_audit->setLines(report->audit);
+}
+
+void ReportsView::renderEvidence()
+{
+    const EvidencePicture &evidence = m_queue->evidence();
+    m_evidence->setVisible(!evidence.source().isEmpty());
+    const int width = qMax(1, m_detail->width());
+    if (m_evidenceRendered && evidence.bytes() == m_evidenceBytes && width == m_evidenceWidth)
+        return;
+    m_evidenceRendered = true;
+    m_evidenceBytes = evidence.bytes();
+    m_evidenceWidth = width;
+    QPixmap picture;
+    // Shown by its alternative text, as a picture that cannot be loaded is.
+    if (m_evidenceBytes.isEmpty() || !picture.loadFromData(m_evidenceBytes)) {
+        m_evidence->setPixmap(QPixmap());
+        m_evidence->setText(tr("Evidence"));
+        return;
+    }
+    m_evidence->setText(QString());
+    m_evidence->setPixmap(picture.width() > width || picture.height() > EvidenceMaxHeight
+                              ? picture.scaled(width, EvidenceMaxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                              : picture);
+}
+
+void ReportsView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_queue->selected())
+        renderEvidence();
+}

@@ -1,0 +1,237 @@
+#include "TicketsView.h"
+
+#include "AlertLine.h"
+#include "Card.h"
+#include "CaseWidgets.h"
+#include "Icons.h"
+#include "StyledButton.h"
+#include "Theme.h"
+#include "TicketQueue.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *selector(const QString &name, const QStringList &values)
+{
+    auto *box = new QComboBox;
+    box->setAccessibleName(name);
+    for (const QString &value : values)
+        box->addItem(value, value);
+    return box;
+}
+
+} // namespace
+
+TicketsView::TicketsView(const ViewContext &context, QWidget *parent)
+    : QWidget(parent), m_queue(new TicketQueue(context, this)), m_error(new AlertLine),
+      m_list(new CaseListColumn(tr("Tickets"), tr("Search tickets"), TicketQueue::Statuses, tr("No tickets yet"))),
+      m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
+{
+    setStyleSheet(CaseWidgets::styleSheet());
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *heading = new QLabel(tr("Ticket management"));
+    heading->setObjectName(QStringLiteral("CardHeading"));
+    auto *caption = new QLabel(tr("Core API · live"));
+    caption->setObjectName(QStringLiteral("MutedText"));
+    titles->addWidget(heading);
+    titles->addWidget(caption);
+    layout->addLayout(titles);
+    layout->addWidget(m_error);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(14);
+    auto *listCard = new Card;
+    listCard->body()->addWidget(m_list);
+    listCard->setMinimumWidth(260);
+    columns->addWidget(listCard, 2);
+
+    auto *detailCard = new Card;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 6, 0);
+    contentLayout->setSpacing(12);
+    m_nothing->setText(tr("Select or create a ticket."));
+    contentLayout->addWidget(m_nothing);
+    m_detail = buildDetail();
+    contentLayout->addWidget(m_detail);
+    contentLayout->addStretch();
+    scroll->setWidget(content);
+    detailCard->body()->addWidget(scroll, 1);
+    m_composer = buildComposer();
+    detailCard->body()->addWidget(m_composer);
+    columns->addWidget(detailCard, 3);
+    layout->addLayout(columns, 1);
+
+    TicketQueue &queue = *m_queue;
+    connect(m_list, &CaseListColumn::searchChanged, &queue, &TicketQueue::setSearch);
+    connect(m_list, &CaseListColumn::statusChosen, &queue, &TicketQueue::setStatusFilter);
+    connect(m_list, &CaseListColumn::chosen, &queue, [&queue](const QString &id) {
+        if (id != queue.selectedId())
+            queue.select(id);
+    });
+    connect(&queue, &TicketQueue::changed, this, &TicketsView::render);
+    render();
+}
+
+QWidget *TicketsView::buildDetail()
+{
+    auto *detail = new QWidget;
+    auto *layout = new QVBoxLayout(detail);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    m_subject = CaseWidgets::textLabel(QStringLiteral("ServerName"));
+    m_info = CaseWidgets::textLabel(QStringLiteral("MutedText"));
+    layout->addWidget(m_subject);
+    layout->addWidget(m_info);
+
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(8);
+    m_status = selector(tr("Status"), TicketQueue::Statuses);
+    m_priority = selector(tr("Priority"), TicketQueue::Priorities);
+    m_assigned = CaseWidgets::textLabel(QString(), false);
+    auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
+    controls->addWidget(m_status);
+    controls->addWidget(m_priority);
+    controls->addWidget(m_assigned);
+    controls->addStretch();
+    controls->addWidget(claim);
+    layout->addLayout(controls);
+
+    m_messages = new QVBoxLayout;
+    m_messages->setSpacing(8);
+    layout->addLayout(m_messages);
+    m_audit = new AuditSection;
+    layout->addWidget(m_audit);
+
+    connect(m_status, &QComboBox::activated, m_queue,
+            [this](int index) { m_queue->setStatus(m_status->itemData(index).toString()); });
+    connect(m_priority, &QComboBox::activated, m_queue,
+            [this](int index) { m_queue->setPriority(m_priority->itemData(index).toString()); });
+    connect(claim, &QPushButton::clicked, m_queue, &TicketQueue::claim);
+    return detail;
+}
+
+QWidget *TicketsView::buildComposer()
+{
+    auto *composer = new QWidget;
+    auto *layout = new QVBoxLayout(composer);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(8);
+    m_text = new QPlainTextEdit;
+    m_text->setPlaceholderText(tr("Write a message..."));
+    m_text->setAccessibleName(tr("Write a message..."));
+    m_text->setTabChangesFocus(true);
+    m_text->setFixedHeight(90);
+    layout->addWidget(m_text);
+
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    auto *attach = styledButton(tr("Attach image"), QStringLiteral("SecondaryButton"),
+                                Icons::icon(QStringLiteral("plus"), Theme::MainText));
+    m_removeAttachment = styledButton(QString(), QStringLiteral("SecondaryButton"));
+    m_internal = new QCheckBox(tr("Internal note"));
+    m_internal->setAccessibleName(tr("Internal note"));
+    m_submit = styledButton(tr("Submit"), QStringLiteral("PrimaryButton"),
+                            Icons::icon(QStringLiteral("send"), Qt::white));
+    row->addWidget(attach);
+    row->addWidget(m_removeAttachment);
+    row->addWidget(m_internal);
+    row->addStretch();
+    row->addWidget(m_submit);
+    layout->addLayout(row);
+
+    connect(m_text, &QPlainTextEdit::textChanged, m_queue, [this] { m_queue->setComposerText(m_text->toPlainText()); });
+    connect(attach, &QPushButton::clicked, m_queue, &TicketQueue::chooseAttachment);
+    connect(m_removeAttachment, &QPushButton::clicked, m_queue, &TicketQueue::removeAttachment);
+    connect(m_internal, &QCheckBox::toggled, m_queue, &TicketQueue::setInternal);
+    connect(m_submit, &QPushButton::clicked, m_queue, &TicketQueue::submit);
+    return composer;
+}
+
+void TicketsView::render()
+{
+    const TicketQueue &queue = *m_queue;
+    m_error->setMessage(queue.errorText());
+    m_list->show(queue.entries(), queue.selectedId(), queue.isEmpty());
+
+    const TicketRecord *ticket = queue.selected();
+    m_nothing->setVisible(!ticket);
+    m_detail->setVisible(ticket);
+    if (ticket) {
+        m_subject->setText(ticket->subject);
+        m_info->setText(queue.infoLine());
+        CaseWidgets::showValue(m_status, ticket->status);
+        CaseWidgets::showValue(m_priority, ticket->priority);
+        m_assigned->setText(queue.assignedText());
+        renderMessages(*ticket);
+        m_audit->setLines(ticket->audit);
+    }
+
+    m_composer->setVisible(queue.showsComposer());
+    if (m_text->toPlainText() != queue.composerText()) {
+        const QSignalBlocker blocker(m_text);
+        m_text->setPlainText(queue.composerText());
+    }
+    {
+        const QSignalBlocker blocker(m_internal);
+        m_internal->setChecked(queue.isInternal());
+    }
+    const auto &attachment = queue.attachment();
+    m_removeAttachment->setVisible(attachment.has_value());
+    if (attachment) {
+        m_removeAttachment->setText(attachment->filename + QStringLiteral(" ×"));
+        m_removeAttachment->setAccessibleName(m_removeAttachment->text());
+    }
+    m_submit->setEnabled(queue.canSubmit());
+}
+
+void TicketsView::renderMessages(const TicketRecord &ticket)
+{
+    if (ticket.id == m_shownId && ticket.messages == m_shownMessages)
+        return;
+    m_shownId = ticket.id;
+    m_shownMessages = ticket.messages;
+    while (QLayoutItem *item = m_messages->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < ticket.messages.size(); ++i) {
+        const TicketMessage &message = ticket.messages[i];
+        auto *block = new QFrame;
+        block->setObjectName(QStringLiteral("MessageBlock"));
+        block->setProperty("internal", message.internal);
+        auto *layout = new QVBoxLayout(block);
+        layout->setContentsMargins(12, 10, 12, 10);
+        layout->setSpacing(4);
+        QLabel *heading = CaseWidgets::textLabel(QStringLiteral("SmallStrong"));
+        heading->setText(TicketQueue::messageHeading(message));
+        QLabel *text = CaseWidgets::textLabel();
+        text->setText(message.text);
+        layout->addWidget(heading);
+        layout->addWidget(text);
+        if (message.attachment) {
+            auto *link = styledButton(message.filename, QStringLiteral("LinkButton"));
+            connect(link, &QPushButton::clicked, m_queue, [this, i] { m_queue->saveAttachment(i); });
+            layout->addWidget(link, 0, Qt::AlignLeft);
+        }
+        m_messages->addWidget(block);
+    }
+}

@@ -1,6 +1,11 @@
 #include "CaseWidgets.h"
 
+#include "Card.h"
 #include "Theme.h"
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QScrollArea>
 
 #include <QComboBox>
 #include <QLabel>
@@ -52,10 +57,65 @@ QLabel *textLabel(const QString &objectName, bool wrap)
     return label;
 }
 
+QComboBox *selector(const QString &accessibleName, const QStringList &values)
+{
+    auto *box = new QComboBox;
+    box->setAccessibleName(accessibleName);
+    for (const QString &value : values)
+        box->addItem(value, value);
+    return box;
+}
+
 void showValue(QComboBox *box, const QString &value)
 {
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(box->findData(value));
+}
+
+PageParts layOutPage(QWidget *page, const QString &heading, QWidget *list, QWidget *placeholder, QWidget *detail)
+{
+    page->setStyleSheet(styleSheet());
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    auto *title = new QLabel(heading);
+    title->setObjectName(QStringLiteral("CardHeading"));
+    auto *caption = new QLabel(QCoreApplication::translate("CaseWidgets", "Core API · live"));
+    caption->setObjectName(QStringLiteral("MutedText"));
+    titles->addWidget(title);
+    titles->addWidget(caption);
+    layout->addLayout(titles);
+    auto *above = new QVBoxLayout;
+    above->setSpacing(12);
+    layout->addLayout(above);
+
+    auto *columns = new QHBoxLayout;
+    columns->setSpacing(14);
+    auto *listCard = new Card;
+    listCard->body()->addWidget(list);
+    listCard->setMinimumWidth(260);
+    columns->addWidget(listCard, 2);
+
+    auto *detailCard = new Card;
+    auto *scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 6, 0);
+    contentLayout->setSpacing(12);
+    contentLayout->addWidget(placeholder);
+    contentLayout->addWidget(detail);
+    contentLayout->addStretch();
+    scroll->setWidget(content);
+    detailCard->body()->addWidget(scroll, 1);
+    columns->addWidget(detailCard, 3);
+    layout->addLayout(columns, 1);
+    return {above, detailCard->body()};
 }
 
 } // namespace CaseWidgets

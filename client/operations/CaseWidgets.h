@@ -20,8 +20,20 @@ namespace CaseWidgets {
 QString styleSheet();
 // A label showing server text as plain text.
 QLabel *textLabel(const QString &objectName = QString(), bool wrap = true);
+// A selector offering the values, each shown as it is.
+QComboBox *selector(const QString &accessibleName, const QStringList &values);
 // Shows the value without reporting it as the user's choice.
 void showValue(QComboBox *box, const QString &value);
+
+// The places of a queue page that the page fills.
+struct PageParts
+{
+    QVBoxLayout *above;   // between the heading and the columns
+    QVBoxLayout *foot;    // the detail column below its scrolled part
+};
+// Lays out a queue page: heading with its caption, then the list column and, wider, the
+// detail column, which scrolls the placeholder and the detail.
+PageParts layOutPage(QWidget *page, const QString &heading, QWidget *list, QWidget *placeholder, QWidget *detail);
 
 } // namespace CaseWidgets
 
@@ -50,6 +62,19 @@ public:
 
     // emptyQueue shows the empty text; entries hidden by the filters show nothing.
     void show(const QList<CaseEntry> &entries, const QString &selectedId, bool emptyQueue);
+
+    // Forwards the user's search, filter and choice to a queue's logic.
+    template <typename Queue>
+    void drive(Queue &queue)
+    {
+        connect(this, &CaseListColumn::searchChanged, &queue, &Queue::setSearch);
+        connect(this, &CaseListColumn::statusChosen, &queue, &Queue::setStatusFilter);
+        // A choice the logic already has keeps its note, outcome or composer.
+        connect(this, &CaseListColumn::chosen, &queue, [&queue](const QString &id) {
+            if (id != queue.selectedId())
+                queue.select(id);
+        });
+    }
 
 Q_SIGNALS:
     void searchChanged(const QString &text);

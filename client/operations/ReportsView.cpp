@@ -1,7 +1,6 @@
 #include "ReportsView.h"
 
 #include "AlertLine.h"
-#include "Card.h"
 #include "CaseWidgets.h"
 #include "EvidencePicture.h"
 #include "MetricTile.h"
@@ -15,7 +14,6 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -24,21 +22,10 @@ ReportsView::ReportsView(const ViewContext &context, QWidget *parent)
       m_list(new CaseListColumn(tr("Reports"), tr("Search reports"), ReportQueue::Statuses, QString())),
       m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
 {
-    setStyleSheet(CaseWidgets::styleSheet());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *heading = new QLabel(tr("Report management"));
-    heading->setObjectName(QStringLiteral("CardHeading"));
-    auto *caption = new QLabel(tr("Core API · live"));
-    caption->setObjectName(QStringLiteral("MutedText"));
-    titles->addWidget(heading);
-    titles->addWidget(caption);
-    layout->addLayout(titles);
-
+    m_nothing->setText(tr("Select a report."));
+    m_detail = buildDetail();
+    const CaseWidgets::PageParts parts =
+        CaseWidgets::layOutPage(this, tr("Report management"), m_list, m_nothing, m_detail);
     auto *tiles = new QHBoxLayout;
     tiles->setSpacing(12);
     for (const QString &status : ReportQueue::Statuses) {
@@ -46,41 +33,11 @@ ReportsView::ReportsView(const ViewContext &context, QWidget *parent)
         m_tiles.append(tile);
         tiles->addWidget(tile, 1);
     }
-    layout->addLayout(tiles);
-    layout->addWidget(m_error);
-
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(14);
-    auto *listCard = new Card;
-    listCard->body()->addWidget(m_list);
-    listCard->setMinimumWidth(260);
-    columns->addWidget(listCard, 2);
-
-    auto *detailCard = new Card;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 6, 0);
-    m_nothing->setText(tr("Select a report."));
-    contentLayout->addWidget(m_nothing);
-    m_detail = buildDetail();
-    contentLayout->addWidget(m_detail);
-    contentLayout->addStretch();
-    scroll->setWidget(content);
-    detailCard->body()->addWidget(scroll, 1);
-    columns->addWidget(detailCard, 3);
-    layout->addLayout(columns, 1);
+    parts.above->addLayout(tiles);
+    parts.above->addWidget(m_error);
 
     ReportQueue &queue = *m_queue;
-    connect(m_list, &CaseListColumn::searchChanged, &queue, &ReportQueue::setSearch);
-    connect(m_list, &CaseListColumn::statusChosen, &queue, &ReportQueue::setStatusFilter);
-    connect(m_list, &CaseListColumn::chosen, &queue, [&queue](const QString &id) {
-        if (id != queue.selectedId())
-            queue.select(id);
-    });
+    m_list->drive(queue);
     connect(&queue, &ReportQueue::changed, this, &ReportsView::render);
     render();
 }
@@ -103,10 +60,7 @@ QWidget *ReportsView::buildDetail()
 
     auto *controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_priority = new QComboBox;
-    m_priority->setAccessibleName(tr("Priority"));
-    for (const QString &priority : TicketQueue::Priorities)
-        m_priority->addItem(priority, priority);
+    m_priority = CaseWidgets::selector(tr("Priority"), TicketQueue::Priorities);
     auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
     m_assigned = CaseWidgets::textLabel(QString(), false);
     controls->addWidget(m_priority);

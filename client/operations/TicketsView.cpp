@@ -1,7 +1,6 @@
 #include "TicketsView.h"
 
 #include "AlertLine.h"
-#include "Card.h"
 #include "CaseWidgets.h"
 #include "Icons.h"
 #include "StyledButton.h"
@@ -14,79 +13,24 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
-
-namespace {
-
-QComboBox *selector(const QString &name, const QStringList &values)
-{
-    auto *box = new QComboBox;
-    box->setAccessibleName(name);
-    for (const QString &value : values)
-        box->addItem(value, value);
-    return box;
-}
-
-} // namespace
 
 TicketsView::TicketsView(const ViewContext &context, QWidget *parent)
     : QWidget(parent), m_queue(new TicketQueue(context, this)), m_error(new AlertLine),
       m_list(new CaseListColumn(tr("Tickets"), tr("Search tickets"), TicketQueue::Statuses, tr("No tickets yet"))),
       m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
 {
-    setStyleSheet(CaseWidgets::styleSheet());
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
-    auto *heading = new QLabel(tr("Ticket management"));
-    heading->setObjectName(QStringLiteral("CardHeading"));
-    auto *caption = new QLabel(tr("Core API · live"));
-    caption->setObjectName(QStringLiteral("MutedText"));
-    titles->addWidget(heading);
-    titles->addWidget(caption);
-    layout->addLayout(titles);
-    layout->addWidget(m_error);
-
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(14);
-    auto *listCard = new Card;
-    listCard->body()->addWidget(m_list);
-    listCard->setMinimumWidth(260);
-    columns->addWidget(listCard, 2);
-
-    auto *detailCard = new Card;
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *content = new QWidget;
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 6, 0);
-    contentLayout->setSpacing(12);
     m_nothing->setText(tr("Select or create a ticket."));
-    contentLayout->addWidget(m_nothing);
     m_detail = buildDetail();
-    contentLayout->addWidget(m_detail);
-    contentLayout->addStretch();
-    scroll->setWidget(content);
-    detailCard->body()->addWidget(scroll, 1);
+    const CaseWidgets::PageParts parts =
+        CaseWidgets::layOutPage(this, tr("Ticket management"), m_list, m_nothing, m_detail);
+    parts.above->addWidget(m_error);
     m_composer = buildComposer();
-    detailCard->body()->addWidget(m_composer);
-    columns->addWidget(detailCard, 3);
-    layout->addLayout(columns, 1);
+    parts.foot->addWidget(m_composer);
 
     TicketQueue &queue = *m_queue;
-    connect(m_list, &CaseListColumn::searchChanged, &queue, &TicketQueue::setSearch);
-    connect(m_list, &CaseListColumn::statusChosen, &queue, &TicketQueue::setStatusFilter);
-    connect(m_list, &CaseListColumn::chosen, &queue, [&queue](const QString &id) {
-        if (id != queue.selectedId())
-            queue.select(id);
-    });
+    m_list->drive(queue);
     connect(&queue, &TicketQueue::changed, this, &TicketsView::render);
     render();
 }
@@ -104,8 +48,8 @@ QWidget *TicketsView::buildDetail()
 
     auto *controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_status = selector(tr("Status"), TicketQueue::Statuses);
-    m_priority = selector(tr("Priority"), TicketQueue::Priorities);
+    m_status = CaseWidgets::selector(tr("Status"), TicketQueue::Statuses);
+    m_priority = CaseWidgets::selector(tr("Priority"), TicketQueue::Priorities);
     m_assigned = CaseWidgets::textLabel(QString(), false);
     auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
     controls->addWidget(m_status);

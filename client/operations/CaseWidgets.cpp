@@ -28,9 +28,10 @@ namespace CaseWidgets {
 QString styleSheet()
 {
     return QStringLiteral(R"(
-QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 8px; min-height: 20px; }
+QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px 8px; min-height: 20px; combobox-popup: 0; }
 QComboBox:focus { border-color: %4; }
-QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5; border: 1px solid %3; }
+QComboBox QAbstractItemView { background: %1; color: %2; selection-background-color: %5; border: 1px solid %3; outline: none; }
+QComboBoxPrivateContainer { background: %1; border: none; }
 QPlainTextEdit { background: #12151b; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px; }
 QPlainTextEdit:focus { border-color: %4; }
 QListView#CaseList { background: transparent; border: none; outline: none; }

@@ -8,7 +8,7 @@ namespace devserver {
 struct TransportLimits
 {
     qsizetype maxHeadBytes = 16 * 1024;      // request line and header fields
-    qint64 maxBodyBytes = 1024 * 1024;       // a JSON body
+    qint64 maxBodyBytes = 2 * 1024 * 1024;   // a JSON body: a ticket answer may carry a 1 MiB picture in base64
     int idleTimeoutMs = 30000;               // waiting for the client's next bytes
     int maxConnections = 512;
 };

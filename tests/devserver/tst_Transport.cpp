@@ -31,7 +31,7 @@ private:
 
 namespace {
 
-constexpr qint64 BodyCap = 1024 * 1024;
+constexpr qint64 BodyCap = 2 * 1024 * 1024;
 constexpr int HeadCap = 16 * 1024;
 
 const QByteArray Login = "/api/v1/auth/login";

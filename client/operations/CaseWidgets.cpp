@@ -34,6 +34,7 @@ QComboBox QAbstractItemView { background: %1; color: %2; selection-background-co
 QComboBoxPrivateContainer { background: %1; border: none; }
 QPlainTextEdit { background: #12151b; color: %2; border: 1px solid %3; border-radius: 6px; padding: 4px; }
 QPlainTextEdit:focus { border-color: %4; }
+QScrollArea#CaseDetailScroll, QScrollArea#CaseDetailScroll > QWidget > QWidget { background: transparent; }
 QListView#CaseList { background: transparent; border: none; outline: none; }
 QListView#CaseList:focus { border: 1px solid %4; border-radius: 6px; }
 QToolButton#AuditToggle { background: transparent; border: none; color: %2; font-weight: 600; padding: 4px 0; }
@@ -102,7 +103,7 @@ PageParts layOutPage(QWidget *page, const QString &heading, QWidget *list, QWidg
 
     auto *detailCard = new Card;
     auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
+    scroll->setObjectName(QStringLiteral("CaseDetailScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;

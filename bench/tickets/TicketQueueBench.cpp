@@ -3,6 +3,7 @@
 // one repaint, with the list unfiltered and with a search typed. Prints medians and 95th
 // percentiles.
 
+#include "BenchMeasure.h"
 #include "SignedInFixture.h"
 #include "TicketQueue.h"
 #include "TicketsView.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,18 +49,6 @@ QByteArray answer(int count, int revision)
     return QJsonDocument(QJsonObject{{"items", items}}).toJson(QJsonDocument::Compact);
 }
 
-struct Figures
-{
-    double median;
-    double p95;
-};
-
-Figures figures(QList<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[int(samples.size() * 0.95)]};
-}
-
 void measure(int count, const QString &search)
 {
     SignedInFixture fixture(QStringList{});
@@ -85,8 +73,8 @@ void measure(int count, const QString &search)
         paint.append(timer.nsecsElapsed() / 1e6);
         fixture.clock.advance(CaseQueueCore::PeriodMs);
     }
-    const Figures a = figures(apply);
-    const Figures p = figures(paint);
+    const BenchMeasure::Figures a = BenchMeasure::figures(apply);
+    const BenchMeasure::Figures p = BenchMeasure::figures(paint);
     std::printf("%6d tickets, %-14s poll applied: median %7.2f ms, p95 %7.2f ms; repaint: median %6.2f ms, p95 %6.2f ms\n",
                 count, search.isEmpty() ? "no search" : "search typed", a.median, a.p95, p.median, p.p95);
 }

@@ -1,6 +1,7 @@
 #include "CaseRequest.h"
 
 #include "http/BodyFields.h"
+#include "storage/AuditStore.h"
 
 namespace devserver::CaseRequest {
 
@@ -35,6 +36,13 @@ AuditEntry byCaller(const ApiRequest &request, const QString &entry)
 ApiResponse unknownAction(const QString &action)
 {
     return ApiResponse::error(Status::BadRequest, QStringLiteral("Unknown action: %1").arg(action));
+}
+
+void toStaffAudit(AuditStore &audit, const ApiRequest &request, const QString &family, const QString &caseId,
+                  const QList<AuditEntry> &trail)
+{
+    if (!trail.isEmpty())
+        audit.staff(request.account().id, QStringLiteral("%1: %2 %3").arg(family, caseId, trail.last().entry));
 }
 
 } // namespace devserver::CaseRequest

@@ -8,6 +8,8 @@
 
 namespace devserver {
 
+class AuditStore;
+
 // What the ticket and report actions check alike.
 namespace CaseRequest {
 
@@ -18,6 +20,10 @@ std::optional<ApiResponse> claimRefusal(const ApiRequest &request);
 // The audit line of a change, made by the caller now.
 AuditEntry byCaller(const ApiRequest &request, const QString &entry);
 ApiResponse unknownAction(const QString &action);
+// Repeats a change's line in the staff audit, where every family's changes are read:
+// "<family>: <case id> <entry>", under the caller.
+void toStaffAudit(AuditStore &audit, const ApiRequest &request, const QString &family, const QString &caseId,
+                  const QList<AuditEntry> &trail);
 
 } // namespace CaseRequest
 

@@ -27,8 +27,9 @@ QString outcomeEntry(const QString &status, const QString &result)
 
 } // namespace
 
-ReportApi::ReportApi(ReportStore &reports)
+ReportApi::ReportApi(ReportStore &reports, AuditStore &staffAudit)
     : m_reports(reports)
+    , m_staffAudit(staffAudit)
 {
 }
 
@@ -84,7 +85,10 @@ ApiResponse ReportApi::act(const ApiRequest &request)
     } else {
         return CaseRequest::unknownAction(action);
     }
-    return ApiResponse::json(CaseJson::report(*m_reports.find(*id)));
+    const Report changed = *m_reports.find(*id);
+    CaseRequest::toStaffAudit(m_staffAudit, request, QStringLiteral("Reports"), CaseJson::ReportPrefix + QString::number(*id),
+                              changed.audit);
+    return ApiResponse::json(CaseJson::report(changed));
 }
 
 std::optional<ApiResponse> ReportApi::setOutcome(const ApiRequest &request, qint64 id)

@@ -5,6 +5,7 @@
 
 namespace devserver {
 
+class AuditStore;
 class ReportStore;
 class Router;
 
@@ -13,7 +14,7 @@ class Router;
 class ReportApi
 {
 public:
-    explicit ReportApi(ReportStore &reports);
+    ReportApi(ReportStore &reports, AuditStore &staffAudit);
 
     void addRoutes(Router &router);
 
@@ -23,6 +24,7 @@ private:
     std::optional<ApiResponse> setOutcome(const ApiRequest &request, qint64 id);
 
     ReportStore &m_reports;
+    AuditStore &m_staffAudit;
 };
 
 } // namespace devserver

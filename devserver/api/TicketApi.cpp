@@ -28,8 +28,9 @@ QString plainFileName(const QString &name)
 
 } // namespace
 
-TicketApi::TicketApi(TicketStore &tickets)
+TicketApi::TicketApi(TicketStore &tickets, AuditStore &staffAudit)
     : m_tickets(tickets)
+    , m_staffAudit(staffAudit)
 {
 }
 
@@ -85,7 +86,10 @@ ApiResponse TicketApi::act(const ApiRequest &request)
     } else {
         return CaseRequest::unknownAction(action);
     }
-    return ApiResponse::json(CaseJson::ticket(*m_tickets.find(*id)));
+    const Ticket changed = *m_tickets.find(*id);
+    CaseRequest::toStaffAudit(m_staffAudit, request, QStringLiteral("Tickets"), CaseJson::TicketPrefix + QString::number(*id),
+                              changed.audit);
+    return ApiResponse::json(CaseJson::ticket(changed));
 }
 
 std::optional<ApiResponse> TicketApi::reply(const ApiRequest &request, const Ticket &ticket)

@@ -5,6 +5,7 @@
 
 namespace devserver {
 
+class AuditStore;
 class Router;
 class TicketStore;
 struct Ticket;
@@ -18,7 +19,7 @@ public:
     // Decoded, an attachment may not be larger than this.
     static constexpr qint64 MaxAttachmentBytes = 1024 * 1024;
 
-    explicit TicketApi(TicketStore &tickets);
+    TicketApi(TicketStore &tickets, AuditStore &staffAudit);
 
     void addRoutes(Router &router);
 
@@ -28,6 +29,7 @@ private:
     std::optional<ApiResponse> reply(const ApiRequest &request, const Ticket &ticket);
 
     TicketStore &m_tickets;
+    AuditStore &m_staffAudit;
 };
 
 } // namespace devserver

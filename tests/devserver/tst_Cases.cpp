@@ -206,6 +206,14 @@ void tst_Cases::claimAndAnswerATicket()
     QVERIFY(answered.value("audit").toArray().last().toString().endsWith(
         "moderator answered the player with the attachment restored.png"));
 
+    // The staff audit, read across families, names the same account.
+    const TestHttpReply audit =
+        TestHttp::send("GET", m_server.apiUrl(QStringLiteral("/staff/audit")), m_tokens.value("admin"));
+    const QJsonObject newest = audit.json().value("events").toArray().first().toObject();
+    QCOMPARE(newest.value("actor").toString(), QStringLiteral("moderator"));
+    QCOMPARE(newest.value("action").toString(),
+             QStringLiteral("Tickets: T-1041 answered the player with the attachment restored.png"));
+
     // Another staff member's view shows the same ticket first, as changed.
     const QJsonArray tickets = items("tickets");
     QCOMPARE(tickets.first()["id"].toString(), QStringLiteral("T-1041"));

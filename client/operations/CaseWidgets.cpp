@@ -1,6 +1,7 @@
 #include "CaseWidgets.h"
 
 #include "Card.h"
+#include "TextLabel.h"
 #include "Theme.h"
 
 #include <QCoreApplication>
@@ -48,30 +49,17 @@ QFrame#MessageBlock[internal="true"] { background: #1f1b14; border-color: #4a3d2
              Theme::NavCurrentBackground.name(), Theme::NavCurrentText.name());
 }
 
-QLabel *textLabel(const QString &objectName, bool wrap)
+QLabel *unwrappedLabel(const QString &style)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(wrap);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!objectName.isEmpty())
-        label->setObjectName(objectName);
+    QLabel *label = textLabel(QString(), style);
+    label->setWordWrap(false);
     return label;
-}
-
-QComboBox *selector(const QString &accessibleName, const QStringList &values)
-{
-    auto *box = new QComboBox;
-    box->setAccessibleName(accessibleName);
-    for (const QString &value : values)
-        box->addItem(value, value);
-    return box;
 }
 
 void showValue(QComboBox *box, const QString &value)
 {
     const QSignalBlocker blocker(box);
-    box->setCurrentIndex(box->findData(value));
+    box->setCurrentIndex(box->findText(value));
 }
 
 PageParts layOutPage(QWidget *page, const QString &heading, QWidget *list, QWidget *placeholder, QWidget *detail)
@@ -176,7 +164,7 @@ CaseListColumn::CaseListColumn(const QString &listName, const QString &searchPla
                                                     + e.third;
                                             }},
                                            this)),
-      m_empty(CaseWidgets::textLabel(QStringLiteral("MutedText")))
+      m_empty(textLabel(QString(), QStringLiteral("MutedText")))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -194,7 +182,7 @@ CaseListColumn::CaseListColumn(const QString &listName, const QString &searchPla
         m_filter->addItem(status, status);
     m_filter->setAccessibleName(tr("Status filter"));
     connect(m_filter, &QComboBox::activated, this,
-            [this](int index) { Q_EMIT statusChosen(m_filter->itemData(index).toString()); });
+            [this](int index) { Q_EMIT statusChosen(m_filter->itemText(index)); });
     layout->addWidget(m_filter);
 
     m_list->setObjectName(QStringLiteral("CaseList"));
@@ -270,7 +258,7 @@ void AuditSection::setLines(const QStringList &lines)
         delete item;
     }
     for (const QString &line : lines) {
-        QLabel *label = CaseWidgets::textLabel(QStringLiteral("MutedText"));
+        QLabel *label = textLabel(QString(), QStringLiteral("MutedText"));
         label->setText(line);
         m_lines->addWidget(label);
     }

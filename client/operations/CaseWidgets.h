@@ -18,10 +18,8 @@ namespace CaseWidgets {
 
 // The pages' own look for the inputs they use, on top of the theme.
 QString styleSheet();
-// A label showing server text as plain text.
-QLabel *textLabel(const QString &objectName = QString(), bool wrap = true);
-// A selector offering the values, each shown as it is.
-QComboBox *selector(const QString &accessibleName, const QStringList &values);
+// A plain-text label kept on one line.
+QLabel *unwrappedLabel(const QString &style = QString());
 // Shows the value without reporting it as the user's choice.
 void showValue(QComboBox *box, const QString &value);
 

@@ -2,6 +2,8 @@
 
 #include "AlertLine.h"
 #include "CaseWidgets.h"
+#include "ChoiceBox.h"
+#include "TextLabel.h"
 #include "EvidencePicture.h"
 #include "MetricTile.h"
 #include "ReportQueue.h"
@@ -20,7 +22,7 @@
 ReportsView::ReportsView(const ViewContext &context, QWidget *parent)
     : QWidget(parent), m_queue(new ReportQueue(context, this)), m_error(new AlertLine),
       m_list(new CaseListColumn(tr("Reports"), tr("Search reports"), ReportQueue::Statuses, QString())),
-      m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
+      m_nothing(textLabel(QString(), QStringLiteral("MutedText")))
 {
     m_nothing->setText(tr("Select a report."));
     m_detail = buildDetail();
@@ -48,11 +50,11 @@ QWidget *ReportsView::buildDetail()
     auto *layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_heading = CaseWidgets::textLabel(QStringLiteral("ServerName"));
-    m_info = CaseWidgets::textLabel(QStringLiteral("MutedText"));
-    m_reporter = CaseWidgets::textLabel();
-    m_description = CaseWidgets::textLabel();
-    m_evidence = CaseWidgets::textLabel(QStringLiteral("MutedText"), false);
+    m_heading = textLabel(QString(), QStringLiteral("ServerName"));
+    m_info = textLabel(QString(), QStringLiteral("MutedText"));
+    m_reporter = textLabel(QString());
+    m_description = textLabel(QString());
+    m_evidence = CaseWidgets::unwrappedLabel(QStringLiteral("MutedText"));
     m_evidence->setAccessibleName(tr("Evidence"));
     m_evidence->setMinimumWidth(1);
     for (QLabel *label : {m_heading, m_info, m_reporter, m_description, m_evidence})
@@ -60,9 +62,9 @@ QWidget *ReportsView::buildDetail()
 
     auto *controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_priority = CaseWidgets::selector(tr("Priority"), TicketQueue::Priorities);
+    m_priority = new ChoiceBox(TicketQueue::Priorities, tr("Priority"));
     auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
-    m_assigned = CaseWidgets::textLabel(QString(), false);
+    m_assigned = CaseWidgets::unwrappedLabel();
     controls->addWidget(m_priority);
     controls->addWidget(claim);
     controls->addWidget(m_assigned);
@@ -109,7 +111,7 @@ QWidget *ReportsView::buildDetail()
     layout->addWidget(m_audit);
 
     connect(m_priority, &QComboBox::activated, m_queue,
-            [this](int index) { m_queue->setPriority(m_priority->itemData(index).toString()); });
+            [this](int index) { m_queue->setPriority(m_priority->itemText(index)); });
     connect(claim, &QPushButton::clicked, m_queue, &ReportQueue::claim);
     connect(m_noteText, &QPlainTextEdit::textChanged, m_queue, [this] { m_queue->setNoteText(m_noteText->toPlainText()); });
     connect(m_addNote, &QPushButton::clicked, m_queue, &ReportQueue::addNote);
@@ -157,7 +159,7 @@ void ReportsView::render()
             delete item;
         }
         for (const QString &note : report->notes) {
-            QLabel *label = CaseWidgets::textLabel();
+            QLabel *label = textLabel(QString());
             label->setText(note);
             m_notes->addWidget(label);
         }

@@ -2,6 +2,8 @@
 
 #include "AlertLine.h"
 #include "CaseWidgets.h"
+#include "ChoiceBox.h"
+#include "TextLabel.h"
 #include "Icons.h"
 #include "StyledButton.h"
 #include "Theme.h"
@@ -19,7 +21,7 @@
 TicketsView::TicketsView(const ViewContext &context, QWidget *parent)
     : QWidget(parent), m_queue(new TicketQueue(context, this)), m_error(new AlertLine),
       m_list(new CaseListColumn(tr("Tickets"), tr("Search tickets"), TicketQueue::Statuses, tr("No tickets yet"))),
-      m_nothing(CaseWidgets::textLabel(QStringLiteral("MutedText")))
+      m_nothing(textLabel(QString(), QStringLiteral("MutedText")))
 {
     m_nothing->setText(tr("Select or create a ticket."));
     m_detail = buildDetail();
@@ -41,16 +43,16 @@ QWidget *TicketsView::buildDetail()
     auto *layout = new QVBoxLayout(detail);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    m_subject = CaseWidgets::textLabel(QStringLiteral("ServerName"));
-    m_info = CaseWidgets::textLabel(QStringLiteral("MutedText"));
+    m_subject = textLabel(QString(), QStringLiteral("ServerName"));
+    m_info = textLabel(QString(), QStringLiteral("MutedText"));
     layout->addWidget(m_subject);
     layout->addWidget(m_info);
 
     auto *controls = new QHBoxLayout;
     controls->setSpacing(8);
-    m_status = CaseWidgets::selector(tr("Status"), TicketQueue::Statuses);
-    m_priority = CaseWidgets::selector(tr("Priority"), TicketQueue::Priorities);
-    m_assigned = CaseWidgets::textLabel(QString(), false);
+    m_status = new ChoiceBox(TicketQueue::Statuses, tr("Status"));
+    m_priority = new ChoiceBox(TicketQueue::Priorities, tr("Priority"));
+    m_assigned = CaseWidgets::unwrappedLabel();
     auto *claim = styledButton(tr("Claim"), QStringLiteral("SecondaryButton"));
     controls->addWidget(m_status);
     controls->addWidget(m_priority);
@@ -66,9 +68,9 @@ QWidget *TicketsView::buildDetail()
     layout->addWidget(m_audit);
 
     connect(m_status, &QComboBox::activated, m_queue,
-            [this](int index) { m_queue->setStatus(m_status->itemData(index).toString()); });
+            [this](int index) { m_queue->setStatus(m_status->itemText(index)); });
     connect(m_priority, &QComboBox::activated, m_queue,
-            [this](int index) { m_queue->setPriority(m_priority->itemData(index).toString()); });
+            [this](int index) { m_queue->setPriority(m_priority->itemText(index)); });
     connect(claim, &QPushButton::clicked, m_queue, &TicketQueue::claim);
     return detail;
 }
@@ -165,9 +167,9 @@ void TicketsView::renderMessages(const TicketRecord &ticket)
         auto *layout = new QVBoxLayout(block);
         layout->setContentsMargins(12, 10, 12, 10);
         layout->setSpacing(4);
-        QLabel *heading = CaseWidgets::textLabel(QStringLiteral("SmallStrong"));
+        QLabel *heading = textLabel(QString(), QStringLiteral("SmallStrong"));
         heading->setText(TicketQueue::messageHeading(message));
-        QLabel *text = CaseWidgets::textLabel();
+        QLabel *text = textLabel(QString());
         text->setText(message.text);
         layout->addWidget(heading);
         layout->addWidget(text);

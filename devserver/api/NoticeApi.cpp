@@ -1,6 +1,5 @@
 #include "NoticeApi.h"
 
-#include "http/Router.h"
 #include "storage/NoticeStore.h"
 
 #include <QJsonArray>
@@ -10,14 +9,6 @@ namespace devserver {
 NoticeApi::NoticeApi(NoticeStore &store)
     : m_store(store)
 {
-}
-
-void NoticeApi::addRoutes(Router &router)
-{
-    router.add(Method::Get, QStringLiteral("/communication"), Access::signedIn(),
-               [this](const ApiRequest &r) { return list(r); });
-    router.add(Method::Post, QStringLiteral("/communication"), Access::signedIn(),
-               [this](const ApiRequest &r) { return change(r); });
 }
 
 ApiResponse NoticeApi::list(const ApiRequest &request) const

@@ -8,6 +8,7 @@
 #include "api/BoardApi.h"
 #include "api/ReportApi.h"
 #include "api/TicketApi.h"
+#include "api/CommunicationApi.h"
 #include "api/GameConsoleApi.h"
 #include "api/GameFilesApi.h"
 #include "api/GameServerApi.h"
@@ -29,9 +30,11 @@
 #include "http/RequestDispatcher.h"
 #include "http/Router.h"
 #include "simulation/CaseArrivals.h"
+#include "realtime/ChatSocketHub.h"
 #include "simulation/NetworkSimulation.h"
 #include "storage/AccountStore.h"
 #include "storage/AuditStore.h"
+#include "storage/ChatStore.h"
 #include "storage/Database.h"
 #include "storage/GameServerStore.h"
 #include "storage/NewsStore.h"
@@ -51,6 +54,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTcpServer>
 
 #include <algorithm>
@@ -102,6 +106,7 @@ const QList<Migration> &DevServer::schema()
         SchemaSteps::newsAndReleases(),
         SchemaSteps::workflowAndAudit(),
         SchemaSteps::cases(),
+        SchemaSteps::communication(),
     };
     return steps;
 }
@@ -148,6 +153,9 @@ struct DevServer::Services
         , staffUsers(staffDirectory, audit)
         , ticketApi(tickets, audit)
         , reportApi(reports, audit)
+        , chat(database)
+        , sockets(authenticator, transportLimits(options).maxConnections)
+        , communication(chat, noticeStore, notices, [this] { sockets.chatChanged(); })
         , router(QStringLiteral("/api/v1"))
         , dispatcher(router, authenticator)
         , server(dispatcher, transportLimits(options))
@@ -163,7 +171,6 @@ struct DevServer::Services
         players.addRoutes(router);
         players.enforceStored();
         news.addRoutes(router);
-        notices.addRoutes(router);
         releases.addRoutes(router);
         accountSessions.addRoutes(router);
         board.addRoutes(router);
@@ -171,10 +178,17 @@ struct DevServer::Services
         staffUsers.addRoutes(router);
         ticketApi.addRoutes(router);
         reportApi.addRoutes(router);
+        communication.addRoutes(router);
+        server.upgradeOn(QStringLiteral("/ws"), [this](QTcpSocket *socket) { sockets.take(socket); });
+        for (const SimulatedServer *simulated : network.servers()) {
+            if (simulated->lifecycle() == Lifecycle::Failed)
+                failedServers.insert(simulated->id());
+        }
         network.setPowerListener([this](const QString &id, const PowerRecord &power) {
             gameServers.savePower(id, power);
             if (power.provisioned)
                 prepareFolder(id);
+            noticeCrash(id, power);
         });
         for (const SimulatedServer *server : network.servers()) {
             if (server->power().record().provisioned)
@@ -215,6 +229,22 @@ struct DevServer::Services
             logLine(QStringLiteral("cannot write the backup %1").arg(name));
     }
 
+    // Staff hear of a crash once, when the server enters the failed state.
+    void noticeCrash(const QString &id, const PowerRecord &power)
+    {
+        const bool failed = power.lifecycle == Lifecycle::Failed;
+        if (failed && !failedServers.contains(id)) {
+            const SimulatedServer *simulated = network.find(id);
+            noticeStore.sendToStaff(
+                QStringLiteral("%1 crashed: %2").arg(simulated ? simulated->config().name : id, power.failure),
+                QDateTime::currentDateTimeUtc());
+        }
+        if (failed)
+            failedServers.insert(id);
+        else
+            failedServers.remove(id);
+    }
+
     AccountStore accounts;
     SessionStore sessions;
     Authenticator authenticator;
@@ -253,6 +283,10 @@ struct DevServer::Services
     StaffDirectoryApi staffUsers;
     TicketApi ticketApi;
     ReportApi reportApi;
+    ChatStore chat;
+    ChatSocketHub sockets;
+    CommunicationApi communication;
+    QSet<QString> failedServers;
     Router router;
     RequestDispatcher dispatcher;
     ApiServer server;

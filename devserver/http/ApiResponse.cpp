@@ -22,6 +22,14 @@ ApiResponse ApiResponse::noContent()
     return response;
 }
 
+ApiResponse ApiResponse::raw(const QByteArray &bytes, const QByteArray &contentType)
+{
+    ApiResponse response;
+    response.bytes = bytes;
+    response.bytesType = contentType;
+    return response;
+}
+
 ApiResponse ApiResponse::later(std::shared_ptr<DeferredResponse> deferred)
 {
     ApiResponse response;

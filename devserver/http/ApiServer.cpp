@@ -48,6 +48,11 @@ IncomingRequest incomingOf(const RequestHead &head, const QUrl &url, const QHost
             head.field("authorization"), peer, mediaType(head.field("content-type")), head.contentLength};
 }
 
+bool asksForWebSocket(const RequestHead &head)
+{
+    return head.field("upgrade").compare("websocket", Qt::CaseInsensitive) == 0 && head.contentLength == 0;
+}
+
 } // namespace
 
 ApiServer::ApiServer(const RequestDispatcher &dispatcher, const TransportLimits &limits, QObject *parent)
@@ -71,6 +76,12 @@ void ApiServer::bind(QTcpServer *listener)
         m_listener->pauseAccepting();
         QTimer::singleShot(AcceptPauseMs, m_listener, &QTcpServer::resumeAccepting);
     });
+}
+
+void ApiServer::upgradeOn(const QString &path, std::function<void(QTcpSocket *)> take)
+{
+    m_upgradePath = path;
+    m_takeUpgrade = std::move(take);
 }
 
 void ApiServer::accept()
@@ -162,7 +173,14 @@ void ApiServer::handle(HttpConnection &connection, const RequestHead &head, cons
         connection.respond(refusal, true);
         return;
     }
-    const bool withBody = parseMethod(head.method) != Method::Head;
+    const Method method = parseMethod(head.method);
+    if (m_takeUpgrade && method == Method::Get && path == m_upgradePath && asksForWebSocket(head)) {
+        logLine(QStringLiteral("GET %1 upgrade").arg(path));
+        m_connections.removeOne(&connection);
+        m_takeUpgrade(connection.handOver());
+        return;
+    }
+    const bool withBody = method != Method::Head;
     IncomingRequest incoming = incomingOf(head, url, connection.peer());
     incoming.body = body;
     const ApiResponse response = m_dispatcher.dispatch(incoming);

@@ -6,9 +6,12 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 #include <optional>
 
 class QTcpServer;
+class QTcpSocket;
 
 namespace devserver {
 
@@ -17,7 +20,8 @@ struct IncomingRequest;
 
 // The HTTP/1.1 server in front of the dispatcher: connections within the limits, only
 // requests addressed to this server's own loopback name and port, one log line each.
-// "/ws" is kept free for the chat WebSocket; upgrade requests are refused with 404 for now.
+// A WebSocket upgrade on the socket path leaves HTTP: after the same checks as any request,
+// the connection is handed to the socket's owner.
 class ApiServer : public QObject
 {
 public:
@@ -26,6 +30,8 @@ public:
 
     // Takes over a listening server and serves from the event loop.
     void bind(QTcpServer *listener);
+    // GET upgrade requests to path (e.g. "/ws") go to take, with their bytes unread.
+    void upgradeOn(const QString &path, std::function<void(QTcpSocket *)> take);
 
 private:
     void accept();
@@ -37,6 +43,8 @@ private:
     TransportLimits m_limits;
     QTcpServer *m_listener = nullptr;
     QList<HttpConnection *> m_connections;
+    QString m_upgradePath;
+    std::function<void(QTcpSocket *)> m_takeUpgrade;
 };
 
 } // namespace devserver

@@ -88,7 +88,7 @@ QHostAddress HttpConnection::peer() const
 
 bool HttpConnection::waitsOnClient() const
 {
-    return m_phase != Phase::Answering;
+    return m_phase != Phase::Answering && m_phase != Phase::HandedOver;
 }
 
 void HttpConnection::respond(const ApiResponse &response, bool withBody)
@@ -126,6 +126,25 @@ void HttpConnection::refuse(const ApiResponse &response)
     refuseAndClose(response);
 }
 
+QTcpSocket *HttpConnection::handOver()
+{
+    m_idle.stop();
+    disconnect(m_socket, nullptr, this, nullptr);
+    QTcpSocket *socket = m_socket;
+    socket->setParent(nullptr);
+    socket->setReadBufferSize(0);
+    // Back into the socket's buffer, in front of whatever Qt has read ahead, so the new
+    // owner reads the request as the client sent it.
+    const QByteArray unread = m_rawHead + m_buffer;
+    for (qsizetype i = unread.size() - 1; i >= 0; --i)
+        socket->ungetChar(unread.at(i));
+    m_phase = Phase::HandedOver;
+    m_head.reset();
+    m_buffer.clear();
+    deleteLater();
+    return socket;
+}
+
 void HttpConnection::drop()
 {
     m_socket->abort();
@@ -156,6 +175,7 @@ void HttpConnection::process()
                 drop();
             break;
         case Phase::Answering:
+        case Phase::HandedOver:
             break;
         }
         if (m_phase == before && m_buffer.size() == buffered && m_streamed == streamed)
@@ -177,6 +197,7 @@ void HttpConnection::readHead()
         return;
     }
     std::variant<RequestHead, HeadRefusal> parsed = parseRequestHead(QByteArrayView(m_buffer).first(end));
+    m_rawHead = m_buffer.first(end + 4);
     m_buffer.remove(0, end + 4);
     if (const HeadRefusal *refusal = std::get_if<HeadRefusal>(&parsed)) {
         refuseAndClose(ApiResponse::error(refusal->status, refusal->message));
@@ -266,6 +287,10 @@ void HttpConnection::write(const ApiResponse &response, bool withBody, bool clos
         body = QJsonDocument(*response.body).toJson(QJsonDocument::Compact);
         head += "Content-Type: application/json\r\n";
         length = body.size();
+    } else if (response.bytes) {
+        body = *response.bytes;
+        head += "Content-Type: " + response.bytesType + "\r\n";
+        length = body.size();
     }
     // A 204 carries no length; everything else does, so the connection can be reused.
     // A HEAD answer announces the length but leaves the bytes out.
@@ -343,6 +368,7 @@ void HttpConnection::timedOut()
         drop();
         return;
     case Phase::Answering:
+    case Phase::HandedOver:
         return;
     }
 }

@@ -41,6 +41,9 @@ public:
     void refuse(const ApiResponse &response);
     // Cuts the connection off at once.
     void drop();
+    // While answering: gives the socket, with the request's bytes put back unread, to a
+    // new owner (a protocol upgrade). This object is deleted later and no longer answers.
+    QTcpSocket *handOver();
 
     // True while the next move is the client's, so dropping it loses no answer of ours.
     bool waitsOnClient() const;
@@ -49,7 +52,7 @@ public:
     QHostAddress peer() const;
 
 private:
-    enum class Phase { Head, Body, Answering, Closing };
+    enum class Phase { Head, Body, Answering, Closing, HandedOver };
 
     void process();
     void readHead();
@@ -70,6 +73,7 @@ private:
     Handler m_handler;
     Phase m_phase = Phase::Head;
     QByteArray m_buffer;
+    QByteArray m_rawHead;   // of the request being answered, as it came
     std::optional<RequestHead> m_head;
     BodySink m_sink;                      // set while a body streams into it
     qint64 m_streamed = 0;                // of the body, into the sink

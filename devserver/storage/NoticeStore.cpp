@@ -18,6 +18,22 @@ int NoticeStore::sendToEveryAccount(const QString &text, const QDateTime &now)
         .numRowsAffected();
 }
 
+void NoticeStore::sendTo(qint64 accountId, const QString &text, const QDateTime &now)
+{
+    m_database.exec(QStringLiteral("INSERT INTO notices (account_id, text, created_at) VALUES (:account, :text, :now)"),
+                    {{QStringLiteral(":account"), accountId}, {QStringLiteral(":text"), text},
+                     {QStringLiteral(":now"), isoTimestamp(now)}});
+}
+
+void NoticeStore::sendToStaff(const QString &text, const QDateTime &now)
+{
+    m_database.exec(QStringLiteral(
+        "INSERT INTO notices (account_id, text, created_at)"
+        " SELECT DISTINCT ar.account_id, :text, :now FROM account_roles ar JOIN roles r ON r.id = ar.role_id"
+        " WHERE r.staff = 1"),
+        {{QStringLiteral(":text"), text}, {QStringLiteral(":now"), isoTimestamp(now)}});
+}
+
 QList<Notice> NoticeStore::forAccount(qint64 accountId) const
 {
     QSqlQuery query = m_database.exec(

@@ -23,6 +23,9 @@ public:
 
     // One notice for each local account; returns how many were sent.
     int sendToEveryAccount(const QString &text, const QDateTime &now);
+    void sendTo(qint64 accountId, const QString &text, const QDateTime &now);
+    // One notice for each account with a staff role.
+    void sendToStaff(const QString &text, const QDateTime &now);
     // The newest first.
     QList<Notice> forAccount(qint64 accountId) const;
     void markAllRead(qint64 accountId);

@@ -39,7 +39,7 @@ void tst_Http::refusals_data()
     QTest::newRow("unknown API path") << QByteArray("GET") << "/api/v1/nothing" << QByteArray() << 404 << QByteArray();
     QTest::newRow("root") << QByteArray("GET") << "/" << QByteArray() << 404 << QByteArray();
     QTest::newRow("API without version") << QByteArray("GET") << "/api/health" << QByteArray() << 404 << QByteArray();
-    QTest::newRow("socket path, not served yet") << QByteArray("GET") << "/ws" << QByteArray() << 404 << QByteArray();
+    QTest::newRow("socket path without an upgrade") << QByteArray("GET") << "/ws" << QByteArray() << 404 << QByteArray();
     QTest::newRow("GET on a POST route") << QByteArray("GET") << "/api/v1/auth/login" << QByteArray() << 405
                                          << QByteArray("POST");
     QTest::newRow("DELETE on a GET route") << QByteArray("DELETE") << "/api/v1/health" << QByteArray() << 405
@@ -115,17 +115,34 @@ void tst_Http::logsOneLineWithoutSecrets()
         QVERIFY2(!log.contains(secret, Qt::CaseInsensitive), qPrintable(secret));
 }
 
-// Upgrades are refused until /ws is served, with one answer, not a second one behind it.
+// The upgrade leaves HTTP with one answer, the handshake's, and no HTTP answer behind it;
+// an upgrade anywhere else is refused and the connection closed.
 void tst_Http::webSocketUpgradeGetsOneAnswer()
 {
-    RawHttp client(m_server.origin());
-    QVERIFY(client.isConnected());
-    client.request("GET", "/ws", {"Connection: Upgrade", "Upgrade: websocket", "Sec-WebSocket-Version: 13",
-                                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=="});
-    const QByteArray answer = client.nextAnswer();
-    QCOMPARE(RawHttp::status(answer), 404);
-    QVERIFY(client.waitForClose());
-    QCOMPARE(client.nextAnswer(0), QByteArray());
+    const QByteArrayList upgrade{"Connection: Upgrade", "Upgrade: websocket", "Sec-WebSocket-Version: 13",
+                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ=="};
+    RawHttp socket(m_server.origin());
+    QVERIFY(socket.isConnected());
+    socket.request("GET", "/ws", upgrade);
+    const QByteArray answer = socket.nextHeadAnswer();
+    QCOMPARE(RawHttp::status(answer), 101);
+    QCOMPARE(RawHttp::field(answer, "Sec-WebSocket-Accept"), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+    QCOMPARE(socket.nextAnswer(500), QByteArray());
+
+    RawHttp elsewhere(m_server.origin());
+    elsewhere.request("GET", "/api/v1/health", upgrade);
+    QCOMPARE(RawHttp::status(elsewhere.nextAnswer()), 200);
+    QVERIFY(elsewhere.waitForClose());
+
+    // The upgrade request passes the same screening as any other: another site's name, or
+    // a head beyond the cap, never reaches the socket.
+    RawHttp rebound(m_server.origin());
+    rebound.send("GET /ws HTTP/1.1\r\nHost: attacker.example\r\n" + upgrade.join("\r\n") + "\r\n\r\n");
+    QCOMPARE(RawHttp::status(rebound.nextAnswer()), 421);
+    QVERIFY(rebound.waitForClose());
+    RawHttp oversized(m_server.origin());
+    oversized.request("GET", "/ws", upgrade + QByteArrayList{"X-Padding: " + QByteArray(20 * 1024, 'a')});
+    QCOMPARE(RawHttp::status(oversized.nextAnswer()), 431);
 }
 
 // HEAD answers as GET would, with the length but without the bytes: body bytes would be

@@ -14,5 +14,6 @@ Migration playerAccounts();            // 5
 Migration newsAndReleases();           // 6
 Migration workflowAndAudit();          // 7
 Migration cases();                     // 8
+Migration communication();             // 9
 
 } // namespace devserver::SchemaSteps

@@ -5,6 +5,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "DialogPrompts.h"
+#include "RealtimeSocket.h"
 #include "StaffSession.h"
 #include "Theme.h"
 #include "Transport.h"
@@ -102,7 +103,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     DialogPrompts prompts(nullptr);
-    WorkspaceFrame frame(ViewContext{session, api, clock, prompts, prompts, QLocale::system()});
+    WebSocketConnector realtime;
+    WorkspaceFrame frame(ViewContext{session, api, clock, prompts, prompts, QLocale::system(), realtime});
     frame.resize(1440, 900);
     frame.show();
     Workspace &workspace = frame.workspace();

@@ -54,6 +54,8 @@ ApiResult interpret(const ApiRequest &request, const HttpAnswer &answer)
     }
 
     const bool success = answer.status >= 200 && answer.status <= 299;
+    if (success)
+        result.contentType = answer.contentType;
     if (success && (!request.readsAnswer || request.download))
         return result;
     // A rule that parses the body first wants JSON even with 204.
@@ -100,7 +102,9 @@ public:
             m_deadline->setSingleShot(true);
             connect(m_deadline, &ClockTimer::timeout, this, [this] {
                 // Completed first: the abort may report the end of the exchange synchronously.
-                complete({Failure{Failure::Kind::Timeout, ApiClient::tr("The API server did not answer in time."), 0}, {}, false});
+                ApiResult timedOut;
+                timedOut.failure = Failure{Failure::Kind::Timeout, ApiClient::tr("The API server did not answer in time."), 0};
+                complete(timedOut);
                 m_call->abort();
             });
             m_deadline->start(m_request.timeoutMs);

@@ -38,6 +38,7 @@ struct ApiResult
     std::optional<Failure> failure;
     QJsonValue body;       // the parsed answer; undefined for 204 or an unread answer
     bool noContent = false;
+    QByteArray contentType = {};   // of a 2xx answer, as sent
 
     bool ok() const { return !failure.has_value(); }
 };

@@ -78,6 +78,18 @@ void PeriodicRefresh::stop()
         abandon(state);
 }
 
+void PeriodicRefresh::runNow(bool forced)
+{
+    if (!isActive())
+        return;
+    if (forced) {
+        const auto running = std::exchange(m_running, {});
+        for (const auto &state : running)
+            abandon(state);
+    }
+    tick();
+}
+
 void PeriodicRefresh::abandon(const std::shared_ptr<Run::State> &state)
 {
     m_running.removeOne(state);

@@ -55,6 +55,10 @@ public:
     // Starts from the beginning: an immediate load, then the period.
     void start();
     void stop();
+    // A run between ticks that leaves the period as it is (a push from elsewhere says the
+    // data changed). Skipped while a run is going, as a tick would be; forced, it first
+    // abandons the runs going. Nothing while stopped.
+    void runNow(bool forced = false);
     bool isActive() const;
     bool isLoading() const;
 

@@ -47,6 +47,7 @@ public:
 
     void start() { m_refresh->start(); }
     void stop() { m_refresh->stop(); }
+    void runNow(bool forced = false) { m_refresh->runNow(forced); }
     bool isActive() const { return m_refresh->isActive(); }
     bool isLoading() const { return m_refresh->isLoading(); }
     QString errorText() const { return m_errorText; }

@@ -102,6 +102,7 @@ private:
             answer.error = m_reply->errorString();
         } else {
             answer.body = std::move(m_body);
+            answer.contentType = m_reply->rawHeader("Content-Type");
         }
         m_reply->deleteLater();
         Q_EMIT finished(answer);

@@ -27,6 +27,7 @@ struct HttpAnswer
     int status = 0;
     QByteArray body;
     QString error; // why the server could not be reached
+    QByteArray contentType = {};
 };
 
 // One exchange in flight. Emits finished() once.

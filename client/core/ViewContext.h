@@ -7,6 +7,7 @@ class ApiClient;
 class Clock;
 class FileChooser;
 class Prompts;
+class RealtimeConnector;
 class StaffSession;
 
 // What every view and logic class works with, handed down whole: adding a service changes
@@ -19,5 +20,6 @@ struct ViewContext
     Prompts &prompts;
     FileChooser &files;
     QLocale locale;   // the system locale in the program; a fixed one in tests
+    RealtimeConnector &realtime;
     QTimeZone timeZone = QTimeZone::systemTimeZone();   // where local times are shown and read
 };

@@ -2,6 +2,7 @@
 
 #include "AnalyticsPage.h"
 #include "BoardView.h"
+#include "ChatView.h"
 #include "DashboardView.h"
 #include "Icons.h"
 #include "InfrastructureView.h"
@@ -11,6 +12,7 @@
 #include "LiveStatus.h"
 #include "PlayersView.h"
 #include "RecruitmentView.h"
+#include "NoticesWidget.h"
 #include "ReportsView.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
@@ -120,10 +122,7 @@ QWidget *WorkspaceFrame::header()
     connect(chat, &QToolButton::clicked, m_workspace, [this] { m_workspace->open(PageId::Chat); });
     layout->addWidget(chat);
 
-    // The notifications bell takes this place.
-    auto *noticesPlace = new QWidget;
-    noticesPlace->setObjectName(QStringLiteral("NoticesPlace"));
-    layout->addWidget(noticesPlace);
+    layout->addWidget(new NoticesWidget(m_workspace->context()));
 
     auto *news = styledButton(tr("News"), QStringLiteral("HeaderButton"));
     connect(news, &QPushButton::clicked, m_workspace, [this] { m_workspace->open(PageId::News); });
@@ -233,6 +232,8 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
         return new TicketsView(m_workspace->context());
     if (page == PageId::Reports)
         return new ReportsView(m_workspace->context());
+    if (page == PageId::Chat)
+        return new ChatView(m_workspace->context());
     // Pages whose views are not part of the program yet show an empty area.
     return new QWidget;
 }

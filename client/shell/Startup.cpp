@@ -6,6 +6,7 @@
 #include "DialogPrompts.h"
 #include "MainWindow.h"
 #include "ProgramIdentity.h"
+#include "RealtimeSocket.h"
 #include "StaffSession.h"
 #include "Theme.h"
 #include "Transport.h"
@@ -88,7 +89,8 @@ int runKeldrown(int argc, char **argv, const StartupInstrument *instrument)
     ApiClient api(origin, transport, clock);
     StaffSession session(api, clock);
     DialogPrompts prompts(&window);
-    const ViewContext views{session, api, clock, prompts, prompts, QLocale::system()};
+    WebSocketConnector realtime;
+    const ViewContext views{session, api, clock, prompts, prompts, QLocale::system(), realtime};
     window.attach(session, [&views](StaffSession &) -> QWidget * { return new WorkspaceFrame(views); });
     if (instrument && instrument->beforeEventLoop)
         instrument->beforeEventLoop(window, session);

@@ -70,6 +70,32 @@ private Q_SLOTS:
         QCOMPARE(f.started, 2);
     }
 
+    // A push between ticks: skipped while a load runs, forced it replaces that load; the
+    // period keeps its rhythm either way, and a stopped refresh ignores it.
+    void runNowBetweenTicks()
+    {
+        Fixture f(Overlap::SkipWhileRunning, Leaving::Cancel);
+        f.refresh.runNow();
+        QCOMPARE(f.started, 0);
+        f.refresh.start();
+        f.clock.advance(1000);
+        f.refresh.runNow();
+        QCOMPARE(f.started, 1);
+        ScriptedCall *first = f.transport.pending();
+        f.refresh.runNow(true);
+        QCOMPARE(f.started, 2);
+        QVERIFY(first->aborted);
+        f.transport.pending()->reply(200, "{}");
+        QCOMPARE(f.applied, 1);
+        f.refresh.runNow();
+        QCOMPARE(f.started, 3);
+        f.transport.pending()->reply(200, "{}");
+        f.clock.advance(3999);
+        QCOMPARE(f.started, 3);
+        f.clock.advance(1);
+        QCOMPARE(f.started, 4);
+    }
+
     void leaving_data()
     {
         QTest::addColumn<Leaving>("leaving");

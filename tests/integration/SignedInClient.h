@@ -3,6 +3,7 @@
 #include "ApiClient.h"
 #include "Clock.h"
 #include "DevServerProcess.h"
+#include "RealtimeSocket.h"
 #include "ScriptedPrompts.h"
 #include "StaffSession.h"
 #include "Transport.h"
@@ -17,7 +18,7 @@ struct SignedInClientWith
 {
     explicit SignedInClientWith(const DevServerProcess &server, const QString &login = QStringLiteral("admin"))
         : api(ApiOrigin::parse(server.origin()), transport, clock), session(api, clock),
-          context{session, api, clock, prompts, prompts, QLocale::c()}
+          context{session, api, clock, prompts, prompts, QLocale::c(), realtime}
     {
         session.setLogin(login);
         session.setPassword(DevServerProcess::demoPassword());
@@ -30,6 +31,7 @@ struct SignedInClientWith
     ApiClient api;
     StaffSession session;
     ScriptedPrompts prompts;
+    WebSocketConnector realtime;
     ViewContext context;
     bool signedIn = false;
 };

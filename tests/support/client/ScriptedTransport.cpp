@@ -3,7 +3,7 @@
 #include <QIODevice>
 #include <QJsonDocument>
 
-void ScriptedCall::reply(int status, const QByteArray &body)
+void ScriptedCall::reply(int status, const QByteArray &body, const QByteArray &contentType)
 {
     if (aborted || answered)
         return;
@@ -15,6 +15,7 @@ void ScriptedCall::reply(int status, const QByteArray &body)
         request.answerSink->write(body);
     else
         answer.body = body;
+    answer.contentType = contentType;
     Q_EMIT finished(answer);
 }
 

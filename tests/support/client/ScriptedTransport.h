@@ -12,7 +12,7 @@ class ScriptedCall final : public TransportCall
 public:
     ScriptedCall(const HttpRequest &request, QObject *parent) : TransportCall(parent), request(request) {}
 
-    void reply(int status, const QByteArray &body = QByteArray());
+    void reply(int status, const QByteArray &body = QByteArray(), const QByteArray &contentType = "application/json");
     void replyJson(int status, const QJsonObject &body);
     void unreachable(const QString &error = QStringLiteral("Connection refused"));
     void abort() override;

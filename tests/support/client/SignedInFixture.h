@@ -3,6 +3,7 @@
 #include "ManualClock.h"
 #include "ReplyBuilder.h"
 #include "ScriptedPrompts.h"
+#include "ScriptedSockets.h"
 #include "ScriptedTransport.h"
 #include "StaffSession.h"
 #include "ViewContext.h"
@@ -17,7 +18,7 @@ struct SignedInFixture
                              const QString &username = QStringLiteral("ada"),
                              const QLocale &locale = QLocale(QLocale::English, QLocale::UnitedKingdom))
         : api(ApiOrigin::parse(QStringLiteral("https://api.velmora.example")), transport, clock), session(api, clock),
-          context{session, api, clock, prompts, prompts, locale}
+          context{session, api, clock, prompts, prompts, locale, sockets}
     {
         signIn(permissions, username);
     }
@@ -42,6 +43,7 @@ struct SignedInFixture
     ManualClock clock;
     ScriptedTransport transport;
     ScriptedPrompts prompts;
+    ScriptedSockets sockets;
     ApiClient api;
     StaffSession session;
     ViewContext context;

@@ -31,6 +31,7 @@ ModerationDialog::ModerationDialog(ChatChannel &channel, QWidget *parent)
     scroll->setWidgetResizable(true);
     scroll->setMaximumHeight(100);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(scroll);
 
     auto *label = new QLabel(tr("Moderation reason"));
@@ -55,6 +56,7 @@ ModerationDialog::ModerationDialog(ChatChannel &channel, QWidget *parent)
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_submit);
     layout->addLayout(buttons);
+    m_reason->setFocus();
     render();
 }
 

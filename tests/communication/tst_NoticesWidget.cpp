@@ -1,0 +1,71 @@
+#include "Notices.h"
+#include "NoticesWidget.h"
+#include "SignedInFixture.h"
+#include "WidgetLookup.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList visibleTexts(QWidget &root)
+{
+    QStringList texts;
+    for (QLabel *label : root.findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts.append(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
+    }
+    return texts;
+}
+
+} // namespace
+
+class NoticesWidgetTest : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void badgeDialogAndMarkRead()
+    {
+        SignedInFixture f;
+        QWidget window;
+        window.resize(1000, 800);
+        auto *bell = new NoticesWidget(f.context, &window);
+        window.show();
+        QSignalSpy rose(bell, &NoticesWidget::unreadRose);
+        QCOMPARE(bell->accessibleName(), QStringLiteral("Notifications"));
+        f.call(QStringLiteral("/communication"))
+            ->reply(200, R"({"notices":[{"id":2,"text":"Survival crashed"},{"id":1,"text":"Welcome","read":true}]})");
+        QVERIFY(visibleTexts(window).contains(QStringLiteral("1")));
+        QCOMPARE(rose.count(), 1);
+        QCOMPARE(rose.first().first().toString(), QStringLiteral("Survival crashed"));
+
+        bell->click();
+        QDialog *dialog = bell->dialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->width(), 660);
+        QVERIFY(dialog->maximumHeight() <= 800 * 78 / 100);
+        f.call(QStringLiteral("/communication"))
+            ->reply(200, R"({"notices":[{"id":2,"text":"Survival crashed"},{"id":1,"text":"Welcome","read":true}]})");
+        QTRY_VERIFY(visibleTexts(*dialog).contains(QStringLiteral("● Survival crashed")));
+        QTRY_VERIFY(visibleTexts(*dialog).contains(QStringLiteral("Welcome")));
+        QPushButton *markRead = findByName<QPushButton>(*dialog, QStringLiteral("Mark all read"));
+        QVERIFY(markRead->isEnabled());
+        markRead->click();
+        f.call(QStringLiteral("/communication"))->reply(204);
+        QVERIFY(!markRead->isEnabled());
+        QVERIFY(!visibleTexts(window).contains(QStringLiteral("1"))); // the badge is gone
+        QTRY_VERIFY(visibleTexts(*dialog).contains(QStringLiteral("Survival crashed")));
+
+        findByName<QToolButton>(*dialog, QStringLiteral("Close"))->click();
+        QVERIFY(!bell->dialog() || !bell->dialog()->isVisible());
+        f.call(QStringLiteral("/communication"))->reply(200, R"({"notices":[]})");
+        bell->click();
+        f.call(QStringLiteral("/communication"))->reply(200, R"({"notices":[]})");
+        QTRY_VERIFY(visibleTexts(*bell->dialog()).contains(QStringLiteral("No notifications.")));
+    }
+};
+
+QTEST_MAIN(NoticesWidgetTest)
+#include "tst_NoticesWidget.moc"

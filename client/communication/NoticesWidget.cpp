@@ -73,7 +73,11 @@ void NoticesWidget::buildDialog()
     const QSize area = window()->size();
     m_dialog->setFixedWidth(qMin(DialogWidthPx, int(area.width() * 0.85)));
     m_dialog->setMaximumHeight(int(area.height() * 0.78));
-    connect(m_dialog, &QDialog::finished, this, [this] { m_notices->closeDialog(); });
+    connect(m_dialog, &QDialog::finished, this, [this] {
+        // It is deleted later; from now on it is gone.
+        m_dialog.clear();
+        m_notices->closeDialog();
+    });
 
     auto *layout = new QVBoxLayout(m_dialog);
     auto *header = new QHBoxLayout;

@@ -106,9 +106,14 @@ ChatChannelView::ChatChannelView(const ViewContext &context, const QString &chan
     m_scrollAnimation->setEasingCurve(QEasingCurve::OutCubic);
 
     QScrollBar *bar = m_list->verticalScrollBar();
-    const auto scrolled = [this, bar] { m_channel->scrolled(bar->maximum() - bar->value()); };
-    connect(bar, &QScrollBar::valueChanged, this, scrolled);
-    connect(bar, &QScrollBar::rangeChanged, this, scrolled);
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar] { m_channel->scrolled(bar->maximum() - bar->value()); });
+    // A new layout or size moves the end, not the reader: a list that follows stays at it.
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar] {
+        if (m_channel->stickToBottom())
+            bar->setValue(bar->maximum());
+        else
+            m_channel->scrolled(bar->maximum() - bar->value());
+    });
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, &ChatChannelView::renderActions);
 
     connect(m_channel, &ChatChannel::changed, this, &ChatChannelView::render);

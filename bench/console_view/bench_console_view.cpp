@@ -1,6 +1,7 @@
 // Cost of live output in the console view: appending a batch of lines and repainting, at several
 // amounts of lines already held, and the memory the view keeps per line.
 
+#include "BenchFigures.h"
 #include "ConsoleOutputView.h"
 #include "LineSource.h"
 
@@ -39,24 +40,8 @@ public:
     int lineLength(int) const override { return LineLength; }
 };
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-double percentile(std::vector<double> sorted, double fraction)
-{
-    std::sort(sorted.begin(), sorted.end());
-    const size_t rank = size_t(std::ceil(fraction * double(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
-}
+using BenchFigures::percentile;
+using BenchFigures::residentKiB;
 
 struct Figures
 {

@@ -1,6 +1,7 @@
 #include "NoticesWidget.h"
 
 #include "AlertLine.h"
+#include "DesktopNotifier.h"
 #include "Icons.h"
 #include "Notices.h"
 #include "StyledButton.h"
@@ -33,7 +34,8 @@ QString wrappable(const QString &text)
 } // namespace
 
 NoticesWidget::NoticesWidget(const ViewContext &context, QWidget *parent)
-    : QToolButton(parent), m_notices(new Notices(context, this)), m_badge(new QLabel(this))
+    : QToolButton(parent), m_notices(new Notices(context, this)), m_badge(new QLabel(this)),
+      m_desktop(new DesktopNotifier(this))
 {
     setObjectName(QStringLiteral("IconButton"));
     setIcon(Icons::icon(QStringLiteral("bell"), Theme::MainText));
@@ -48,6 +50,12 @@ NoticesWidget::NoticesWidget(const ViewContext &context, QWidget *parent)
     m_badge->hide();
     connect(this, &QToolButton::clicked, this, &NoticesWidget::openDialog);
     connect(m_notices, &Notices::changed, this, &NoticesWidget::render);
+    connect(m_desktop, &DesktopNotifier::activated, this, [this] {
+        window()->showNormal();
+        window()->raise();
+        window()->activateWindow();
+        openDialog();
+    });
 }
 
 void NoticesWidget::openDialog()
@@ -114,8 +122,12 @@ void NoticesWidget::buildDialog()
 void NoticesWidget::render()
 {
     const int unread = m_notices->unreadCount();
-    if (unread > m_unread)
+    // What was unread at sign-in is no news.
+    if (m_unread >= 0 && unread > m_unread) {
         Q_EMIT unreadRose(m_notices->newestUnread());
+        if (!window()->isActiveWindow())
+            m_desktop->notify(tr("Notifications"), m_notices->newestUnread());
+    }
     m_unread = unread;
     m_badge->setText(QString::number(unread));
     m_badge->setVisible(unread > 0);

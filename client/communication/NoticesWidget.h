@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 class AlertLine;
+class DesktopNotifier;
 class Notices;
 class QLabel;
 class QPushButton;
@@ -37,10 +38,11 @@ private:
 
     Notices *m_notices;
     QLabel *m_badge;
+    DesktopNotifier *m_desktop;
     QPointer<QDialog> m_dialog;
     AlertLine *m_error = nullptr;
     QPushButton *m_markRead = nullptr;
     QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_list = nullptr;
-    int m_unread = 0;
+    int m_unread = -1;   // unknown until the first load
 };

@@ -38,8 +38,7 @@ private Q_SLOTS:
         f.call(QStringLiteral("/communication"))
             ->reply(200, R"({"notices":[{"id":2,"text":"Survival crashed"},{"id":1,"text":"Welcome","read":true}]})");
         QVERIFY(visibleTexts(window).contains(QStringLiteral("1")));
-        QCOMPARE(rose.count(), 1);
-        QCOMPARE(rose.first().first().toString(), QStringLiteral("Survival crashed"));
+        QCOMPARE(rose.count(), 0); // unread at sign-in is no news
 
         bell->click();
         QDialog *dialog = bell->dialog();
@@ -47,7 +46,9 @@ private Q_SLOTS:
         QCOMPARE(dialog->width(), 660);
         QVERIFY(dialog->maximumHeight() <= 800 * 78 / 100);
         f.call(QStringLiteral("/communication"))
-            ->reply(200, R"({"notices":[{"id":2,"text":"Survival crashed"},{"id":1,"text":"Welcome","read":true}]})");
+            ->reply(200, R"({"notices":[{"id":3,"text":"Lobby crashed"},{"id":2,"text":"Survival crashed"},{"id":1,"text":"Welcome","read":true}]})");
+        QCOMPARE(rose.count(), 1);
+        QCOMPARE(rose.first().first().toString(), QStringLiteral("Lobby crashed"));
         QTRY_VERIFY(visibleTexts(*dialog).contains(QStringLiteral("● Survival crashed")));
         QTRY_VERIFY(visibleTexts(*dialog).contains(QStringLiteral("Welcome")));
         QPushButton *markRead = findByName<QPushButton>(*dialog, QStringLiteral("Mark all read"));

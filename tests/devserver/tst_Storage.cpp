@@ -193,6 +193,16 @@ void tst_Storage::olderDatabaseGainsNewerDemoData()
     QCOMPARE(mains, QStringList{QStringLiteral("thornvale-live")});
     QCOMPARE(rows(QStringLiteral("news_articles")), 6);
     QCOMPARE(rows(QStringLiteral("release_drafts")), 3);
+
+    // The chat's authors are tied to the accounts that exist, and so are the notices.
+    QVERIFY(rows(QStringLiteral("chat_messages")) > 500);
+    QVERIFY(rows(QStringLiteral("avatars")) > 0);
+    QSqlQuery linked = m_db->exec(QStringLiteral("SELECT COUNT(*) FROM chat_authors WHERE account_id IS NOT NULL"));
+    QVERIFY(linked.next());
+    QCOMPARE(linked.value(0).toInt(), 2);
+    QSqlQuery notices = m_db->exec(QStringLiteral("SELECT COUNT(DISTINCT account_id) FROM notices"));
+    QVERIFY(notices.next());
+    QCOMPARE(notices.value(0).toInt(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_Storage)

@@ -466,8 +466,11 @@ bool ChatChannelView::eventFilter(QObject *watched, QEvent *event)
             return composerKey(static_cast<QKeyEvent *>(event));
         return false;
     }
-    if (watched == m_list->viewport())
+    if (watched == m_list->viewport()) {
+        if (event->type() == QEvent::Resize)
+            m_delegate->setWidth(m_list->viewport()->width());
         return listEvent(event);
+    }
     if (watched == m_list) {
         if (event->type() == QEvent::Resize)
             placeFloating();

@@ -101,11 +101,7 @@ ChatMessageDelegate::Layout ChatMessageDelegate::layout(const QRect &rowRect, co
 QSize ChatMessageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const ChatRow &row = m_rowAt(index.row());
-    const int width = option.rect.width() > 0 ? option.rect.width() : 600;
-    if (width != m_heightsWidth) {
-        m_heights.clear();
-        m_heightsWidth = width;
-    }
+    const int width = m_width;
     const QString cacheKey = row.key + QLatin1Char('|') + QString::number(qHash(row.message.text))
         + (row.daySeparator.isEmpty() ? QLatin1Char('-') : QLatin1Char('d'))
         + (row.message.reply || row.message.replyUnavailable ? QLatin1Char('q') : QLatin1Char('-'))
@@ -127,6 +123,23 @@ QRect ChatMessageDelegate::quoteRect(const QRect &rowRect, const ChatRow &row, c
 QRect ChatMessageDelegate::messageRect(const QRect &rowRect, const ChatRow &row) const
 {
     return row.daySeparator.isEmpty() ? rowRect : rowRect.adjusted(0, SeparatorPx, 0, 0);
+}
+
+void ChatMessageDelegate::setWidth(int width)
+{
+    if (width == m_width || width <= 0)
+        return;
+    m_width = width;
+    m_heights.clear();
+}
+
+QPixmap ChatMessageDelegate::icon(const QString &name, const QColor &colour, qreal ratio) const
+{
+    const QString key = name + colour.name() + QString::number(ratio);
+    auto cached = m_icons.constFind(key);
+    if (cached == m_icons.cend())
+        cached = m_icons.insert(key, Icons::pixmap(name, 14, colour, ratio));
+    return *cached;
 }
 
 void ChatMessageDelegate::picturesChanged()
@@ -231,7 +244,7 @@ void ChatMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setBrush(row.quoteJumps ? QColor(0x20, 0x26, 0x31) : QColor(0x1b, 0x1f, 0x27));
         painter->drawRoundedRect(quote, 4, 4);
         painter->drawPixmap(quote.left() + 6, quote.top() + (quote.height() - 14) / 2,
-                            Icons::pixmap(QStringLiteral("reply"), 14, Theme::Muted, painter->device()->devicePixelRatioF()));
+                            icon(QStringLiteral("reply"), Theme::Muted, painter->device()->devicePixelRatioF()));
         int qx = quote.left() + 26;
         const int room = quote.right() - 6 - qx;
         if (message.reply) {
@@ -266,8 +279,8 @@ void ChatMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setBrush(row.hearted ? QColor(0x3a, 0x22, 0x2c) : QColor(0x22, 0x26, 0x2e));
         painter->drawRoundedRect(pill, 9, 9);
         painter->drawPixmap(pill.left() + 6, pill.top() + 3,
-                            Icons::pixmap(row.hearted ? QStringLiteral("heart-filled") : QStringLiteral("heart"), 14,
-                                          QColor(0xf0, 0x7a, 0x9a), painter->device()->devicePixelRatioF()));
+                            icon(row.hearted ? QStringLiteral("heart-filled") : QStringLiteral("heart"), QColor(0xf0, 0x7a, 0x9a),
+                                 painter->device()->devicePixelRatioF()));
         painter->setPen(Theme::MainText);
         painter->drawText(pill.adjusted(24, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, count);
     }

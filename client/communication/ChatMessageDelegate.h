@@ -31,15 +31,20 @@ public:
     QRect messageRect(const QRect &rowRect, const ChatRow &row) const;
     // The pictures changed: decoded ones are dropped.
     void picturesChanged();
+    // The width rows are laid out for: the list's viewport.
+    void setWidth(int width);
 
 private:
     struct Layout;
     Layout layout(const QRect &rowRect, const ChatRow &row, const QFont &font) const;
     QPixmap avatar(const QString &avatarId) const;
+    // Drawn once per name and colour: rendering the SVG on every paint costs a frame.
+    QPixmap icon(const QString &name, const QColor &colour, qreal ratio) const;
 
     RowAt m_rowAt;
     Picture m_picture;
     mutable QHash<QString, QPixmap> m_avatars;
+    mutable QHash<QString, QPixmap> m_icons;
     mutable QHash<QString, int> m_heights;
-    mutable int m_heightsWidth = -1;
+    int m_width = 600;
 };

@@ -16,13 +16,14 @@ QJsonArray messages(std::initializer_list<int> ids)
     return result;
 }
 
-const ChatRow *rowOf(const QList<ChatRow> &rows, int id)
+// A copy: rows() gives a new list each time.
+ChatRow rowOf(const QList<ChatRow> &rows, int id)
 {
     for (const ChatRow &row : rows) {
         if (row.message.id == QJsonValue(id))
-            return &row;
+            return row;
     }
-    return nullptr;
+    return {};
 }
 
 QString key(int id)
@@ -233,10 +234,10 @@ private Q_SLOTS:
 
         channel.heart(key(1));
         channel.heart(key(1)); // busy
-        const ChatRow *row = rowOf(channel.rows(), 1);
-        QVERIFY(!row->hearted);
-        QCOMPARE(row->hearts, 0);
-        QVERIFY(row->heartBusy);
+        ChatRow row = rowOf(channel.rows(), 1);
+        QVERIFY(!row.hearted);
+        QCOMPARE(row.hearts, 0);
+        QVERIFY(row.heartBusy);
         ScriptedCall *heart = f.postCall(QStringLiteral("heart"));
         QCOMPARE(ChatFixture::body(*heart),
                  (QJsonObject{{"action", "heart"}, {"channel", "team"}, {"id", 1}, {"active", false}}));
@@ -245,21 +246,21 @@ private Q_SLOTS:
         status ? heart->reply(status) : heart->unreachable();
         QCOMPARE(channel.errorText(), error);
         if (status) {
-            QVERIFY(rowOf(channel.rows(), 1)->heartBusy); // until the refresh is in
+            QVERIFY(rowOf(channel.rows(), 1).heartBusy); // until the refresh is in
             QJsonObject loaded = ChatFixture::message(1);
             loaded["hearted"] = status == 204 ? false : true;
             loaded["hearts"] = status == 204 ? 0 : 1;
             f.load({loaded, ChatFixture::message(2)});
         }
         row = rowOf(channel.rows(), 1);
-        QVERIFY(!row->heartBusy);
-        QCOMPARE(row->hearted, status != 204); // saved: taken back; else as loaded before
-        QCOMPARE(row->hearts, status == 204 ? 0 : 1);
+        QVERIFY(!row.heartBusy);
+        QCOMPARE(row.hearted, status != 204); // saved: taken back; else as loaded before
+        QCOMPARE(row.hearts, status == 204 ? 0 : 1);
 
         // Giving one where there was none counts up.
         channel.heart(key(2));
-        QCOMPARE(rowOf(channel.rows(), 2)->hearts, 1);
-        QVERIFY(rowOf(channel.rows(), 2)->hearted);
+        QCOMPARE(rowOf(channel.rows(), 2).hearts, 1);
+        QVERIFY(rowOf(channel.rows(), 2).hearted);
     }
 
     void moderation()
@@ -303,8 +304,8 @@ private Q_SLOTS:
         QJsonObject orphan = ChatFixture::message(4);
         orphan["reply"] = QJsonObject{{"id", 99}, {"author", "Tobin"}, {"text", "gone"}};
         f.load({ChatFixture::message(1), ChatFixture::message(2), answer, orphan});
-        QVERIFY(rowOf(channel.rows(), 3)->quoteJumps);
-        QVERIFY(!rowOf(channel.rows(), 4)->quoteJumps);
+        QVERIFY(rowOf(channel.rows(), 3).quoteJumps);
+        QVERIFY(!rowOf(channel.rows(), 4).quoteJumps);
 
         QSignalSpy jumps(&channel, &ChatChannel::jumpRequested);
         channel.jumpTo(key(99));
@@ -312,12 +313,12 @@ private Q_SLOTS:
         QVERIFY(channel.stickToBottom());
         channel.jumpTo(key(1));
         QVERIFY(!channel.stickToBottom());
-        QVERIFY(rowOf(channel.rows(), 1)->highlighted);
+        QVERIFY(rowOf(channel.rows(), 1).highlighted);
         f.clock.advance(1000);
         channel.jumpTo(key(2));
         f.clock.advance(1000);
-        QVERIFY(rowOf(channel.rows(), 2)->highlighted);
-        QVERIFY(!rowOf(channel.rows(), 1)->highlighted);
+        QVERIFY(rowOf(channel.rows(), 2).highlighted);
+        QVERIFY(!rowOf(channel.rows(), 1).highlighted);
         f.clock.advance(800);
         QCOMPARE(channel.highlighted(), QString());
 

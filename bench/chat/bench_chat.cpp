@@ -2,22 +2,19 @@
 // and one new) up to the list's update, painting a frame while scrolling through the list,
 // and the memory held per message by the channel, its model and its view.
 
-#include "BenchFigures.h"
+#include "BenchMeasure.h"
 #include "ChatChannelView.h"
 #include "SignedInFixture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -56,8 +53,10 @@ QByteArray snapshot(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-using BenchFigures::percentile;
-using BenchFigures::residentKiB;
+double worst(const QList<double> &values)
+{
+    return *std::max_element(values.begin(), values.end());
+}
 
 ScriptedCall *snapshotCall(const SignedInFixture &f)
 {
@@ -71,7 +70,7 @@ void measure(int count)
     SignedInFixture f;
     const QByteArray first = snapshot(count);
     QByteArray grown = snapshot(count + 1);
-    const qint64 before = residentKiB();
+    const long before = BenchMeasure::residentBytes();
     auto *view = new ChatChannelView(f.context, QStringLiteral("team"), QStringLiteral("Team chat"));
     view->resize(1000, 800);
     view->show();
@@ -79,32 +78,33 @@ void measure(int count)
     snapshotCall(f)->reply(200, first);
     view->list()->viewport()->repaint();
     QCoreApplication::processEvents();
-    const qint64 after = residentKiB();
+    const long after = BenchMeasure::residentBytes();
 
     f.sockets.live()->accept();
-    std::vector<double> refreshMs;
+    QList<double> refreshMs;
     for (int round = 0; round < Refreshes; ++round) {
         f.sockets.live()->push();
         ScriptedCall *call = snapshotCall(f);
         QElapsedTimer timer;
         timer.start();
         call->reply(200, round % 2 ? first : grown);
-        refreshMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        refreshMs.append(double(timer.nsecsElapsed()) / 1e6);
     }
 
     QScrollBar *bar = view->list()->verticalScrollBar();
     bar->setValue(0);
-    std::vector<double> frameMs;
+    QList<double> frameMs;
     for (int frame = 0; frame < Frames; ++frame) {
         QElapsedTimer timer;
         timer.start();
         bar->setValue(bar->value() + ScrollStepPx);
         view->list()->viewport()->repaint();
-        frameMs.push_back(double(timer.nsecsElapsed()) / 1e6);
+        frameMs.append(double(timer.nsecsElapsed()) / 1e6);
     }
-    std::printf("%9d %12.2f %12.2f %12.3f %12.3f %12.3f %14.0f\n", count, percentile(refreshMs, 0.5),
-                percentile(refreshMs, 1.0), percentile(frameMs, 0.5), percentile(frameMs, 0.95), percentile(frameMs, 1.0),
-                double(after - before) * 1024.0 / count);
+    const BenchMeasure::Figures refresh = BenchMeasure::figures(refreshMs);
+    const BenchMeasure::Figures frames = BenchMeasure::figures(frameMs);
+    std::printf("%9d %12.2f %12.2f %12.3f %12.3f %12.3f %14.0f\n", count, refresh.median, worst(refreshMs), frames.median,
+                frames.p95, worst(frameMs), double(after - before) / count);
     delete view;
 }
 

@@ -1,7 +1,6 @@
 // Cost of live output in the console view: appending a batch of lines and repainting, at several
 // amounts of lines already held, and the memory the view keeps per line.
 
-#include "BenchFigures.h"
 #include "ConsoleOutputView.h"
 #include "LineSource.h"
 
@@ -40,8 +39,24 @@ public:
     int lineLength(int) const override { return LineLength; }
 };
 
-using BenchFigures::percentile;
-using BenchFigures::residentKiB;
+qint64 residentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
+}
+
+double percentile(std::vector<double> sorted, double fraction)
+{
+    std::sort(sorted.begin(), sorted.end());
+    const size_t rank = size_t(std::ceil(fraction * double(sorted.size())));
+    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
+}
 
 struct Figures
 {

@@ -115,7 +115,7 @@ bool ChatChannel::apply(const QJsonValue &body)
             messages.append(std::move(*message));
         }
     }
-    m_rowBase = baseRows(messages, keys);
+    m_rowBase = baseRows(messages, keys, m_context.timeZone);
     m_messages = std::move(messages);
     m_keys = std::move(keys);
     const JsonRead::Fields fields(body);
@@ -138,7 +138,8 @@ QList<ChatRow> ChatChannel::rows() const
     return rows;
 }
 
-QList<ChatRow> ChatChannel::baseRows(const QList<ChatMessage> &messages, const QSet<QString> &keys)
+QList<ChatRow> ChatChannel::baseRows(const QList<ChatMessage> &messages, const QSet<QString> &keys,
+                                     const QTimeZone &zone)
 {
     QList<ChatRow> rows;
     rows.reserve(messages.size());
@@ -149,7 +150,7 @@ QList<ChatRow> ChatChannel::baseRows(const QList<ChatMessage> &messages, const Q
         row.key = message.key();
         if (message.time) {
             // Days are told apart in the local zone, where the separators are read.
-            const QDateTime local = message.time->toLocalTime();
+            const QDateTime local = message.time->toTimeZone(zone);
             row.time = ChatText::messageTime(local);
             if (local.date() != previousDay)
                 row.daySeparator = ChatText::day(local);

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimeZone>
 
 #include <functional>
 #include <optional>
@@ -106,7 +107,7 @@ Q_SIGNALS:
     void moderationClosed();
 
 private:
-    static QList<ChatRow> baseRows(const QList<ChatMessage> &messages, const QSet<QString> &keys);
+    static QList<ChatRow> baseRows(const QList<ChatMessage> &messages, const QSet<QString> &keys, const QTimeZone &zone);
     void refresh(bool forced);
     bool apply(const QJsonValue &body);
     void connectSocket();

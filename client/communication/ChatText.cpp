@@ -10,14 +10,13 @@ const QLocale &britishEnglish()
 
 QString messageTime(const QDateTime &time)
 {
-    const QDateTime local = time.toLocalTime();
-    return britishEnglish().toString(local.date(), QLocale::ShortFormat) + QLatin1String(", ")
-        + britishEnglish().toString(local.time(), QStringLiteral("HH:mm"));
+    return britishEnglish().toString(time.date(), QLocale::ShortFormat) + QLatin1String(", ")
+        + britishEnglish().toString(time.time(), QStringLiteral("HH:mm"));
 }
 
 QString day(const QDateTime &time)
 {
-    return britishEnglish().toString(time.toLocalTime().date(), QStringLiteral("d MMMM yyyy"));
+    return britishEnglish().toString(time.date(), QStringLiteral("d MMMM yyyy"));
 }
 
 QString initial(const QString &name)

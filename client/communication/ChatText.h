@@ -4,7 +4,8 @@
 #include <QLocale>
 #include <QString>
 
-// The chat's texts in en-GB forms, whatever the system locale; times in the local zone.
+// The chat's texts in en-GB forms, whatever the system locale; times as given, already
+// in the zone they are shown in.
 namespace ChatText {
 
 const QLocale &britishEnglish();

@@ -4,7 +4,6 @@
 
 #include <QtTest>
 
-#include <ctime>
 
 namespace {
 
@@ -334,18 +333,14 @@ private Q_SLOTS:
     // (11:00 UTC in Auckland) get one each, though they share a UTC day.
     void daySeparatorsFollowLocalMidnight()
     {
-        const QByteArray zone = qgetenv("TZ");
-        qputenv("TZ", "Pacific/Auckland");
-        tzset();
         ChatFixture f;
+        f.context.timeZone = QTimeZone("Pacific/Auckland");
         ChatChannel channel(f.context, QStringLiteral("team"));
         f.load({ChatFixture::message(1, QStringLiteral("a"), QStringLiteral("2026-03-13T09:30:00Z")),
                 ChatFixture::message(2, QStringLiteral("b"), QStringLiteral("2026-03-13T10:59:00Z")),
                 ChatFixture::message(3, QStringLiteral("c"), QStringLiteral("2026-03-13T11:00:00Z")),
                 ChatFixture::message(4, QStringLiteral("d"), QStringLiteral("2026-03-13T23:00:00Z"))});
         const QList<ChatRow> rows = channel.rows();
-        qputenv("TZ", zone);
-        tzset();
         QCOMPARE(rows.at(0).daySeparator, QStringLiteral("13 March 2026"));
         QCOMPARE(rows.at(0).time, QStringLiteral("13/03/2026, 22:30"));
         QCOMPARE(rows.at(1).daySeparator, QString());

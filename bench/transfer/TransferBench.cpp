@@ -6,6 +6,7 @@
 #include "Clock.h"
 #include "DevServerProcess.h"
 #include "FileBrowser.h"
+#include "RealtimeSocket.h"
 #include "ScriptedPrompts.h"
 #include "StaffSession.h"
 #include "Transport.h"
@@ -90,7 +91,8 @@ int main(int argc, char **argv)
     ApiClient api(ApiOrigin::parse(server.origin()), transport, clock);
     StaffSession session(api, clock);
     ScriptedPrompts prompts;
-    const ViewContext context{session, api, clock, prompts, prompts, QLocale::c()};
+    WebSocketConnector realtime;
+    const ViewContext context{session, api, clock, prompts, prompts, QLocale::c(), realtime};
     session.setLogin(QStringLiteral("admin"));
     session.setPassword(DevServerProcess::demoPassword());
     session.signIn();

@@ -60,9 +60,11 @@ double worst(const QList<double> &values)
 
 ScriptedCall *snapshotCall(const SignedInFixture &f)
 {
-    return f.transport.pendingWhere([](const ScriptedCall &call) {
-        return call.request.method == "GET" && call.path().endsWith(QLatin1String("/communication"));
-    });
+    for (ScriptedCall *call : f.transport.pendingCalls(QStringLiteral("/communication"))) {
+        if (call->request.method == "GET")
+            return call;
+    }
+    return nullptr;
 }
 
 void measure(int count)

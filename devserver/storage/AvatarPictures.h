@@ -5,8 +5,8 @@
 
 namespace devserver::AvatarPictures {
 
-// A small JPEG portrait drawn from the name: the same name, the same picture.
-// Empty when no JPEG writer is available.
+// A small JPEG portrait for the name, from the server's own set: the same name, the
+// same picture. Stored bytes, so the server needs no image codec.
 QByteArray make(const QString &name);
 
 } // namespace devserver::AvatarPictures

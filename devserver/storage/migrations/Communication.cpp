@@ -93,13 +93,9 @@ QList<qint64> addAuthors(Database &database)
         const QString name = QString::fromUtf8(author.name);
         QVariant avatar;
         if (author.picture) {
-            const QByteArray jpeg = AvatarPictures::make(name);
-            // Without a JPEG writer the author simply has no picture.
-            if (!jpeg.isEmpty()) {
-                avatar = avatarIdFor(name);
-                database.exec(QStringLiteral("INSERT INTO avatars (id, jpeg) VALUES (:id, :jpeg)"),
-                              {{QStringLiteral(":id"), avatar}, {QStringLiteral(":jpeg"), jpeg}});
-            }
+            avatar = avatarIdFor(name);
+            database.exec(QStringLiteral("INSERT INTO avatars (id, jpeg) VALUES (:id, :jpeg)"),
+                          {{QStringLiteral(":id"), avatar}, {QStringLiteral(":jpeg"), AvatarPictures::make(name)}});
         }
         QVariant account;
         if (author.account) {

@@ -136,10 +136,11 @@ QWidget[formPage="true"] QLineEdit:focus, QWidget[formPage="true"] QPlainTextEdi
 QWidget[formPage="true"] QTableWidget, QWidget[formPage="true"] QListView { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; alternate-background-color: #1c2028; }
 QWidget[formPage="true"] QToolButton { color: %2; background: transparent; border: none; }
 QWidget[formPage="true"] QHeaderView::section { background: #1d222b; color: %3; border: none; padding: 6px; font-weight: 600; }
-QDialog#TaskDialog { background: %6; color: %2; }
-QDialog#TaskDialog QLabel, QDialog#TaskDialog QToolButton { color: %2; background: transparent; border: none; }
-QDialog#TaskDialog QLabel#CardHeading { font-size: 14px; font-weight: 600; }
-QDialog#TaskDialog QLabel#MutedText { color: %3; }
+QDialog { background: %6; color: %2; border: 1px solid %7; }
+QDialog QScrollArea, QDialog QScrollArea > QWidget > QWidget { background: transparent; }
+QDialog QLabel, QDialog QToolButton { color: %2; background: transparent; border: none; }
+QDialog QLabel#CardHeading, QDialog QLabel#CardTitle { font-size: 14px; font-weight: 600; }
+QDialog QLabel#MutedText { color: %3; }
 QWidget#WorkspaceFrame QTableWidget { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; }
 QWidget#WorkspaceFrame QHeaderView::section { background: %4; color: %3; border: none; border-bottom: 1px solid %7; padding: 5px 8px; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }

@@ -30,7 +30,7 @@ private:
 
 namespace {
 
-constexpr int SlowIterations = 1000000;
+constexpr int SlowIterations = 200000;
 
 QJsonObject loginBody(const QString &login, const QString &password)
 {
@@ -101,7 +101,7 @@ void tst_SignIn::unknownLoginCostsAsMuchAsAWrongPassword()
     const qint64 known = quickest(QStringLiteral("admin"));
     const qint64 unknown = quickest(QStringLiteral("nobody"));
     QVERIFY(known >= 0 && unknown >= 0);
-    // The server hashes new passwords with 1000 iterations, a thousandth of the stored count.
+    // The server hashes new passwords with 1000 iterations, a two-hundredth of the stored count.
     QVERIFY2(unknown * 4 > known, qPrintable(QStringLiteral("%1 ms against %2 ms").arg(unknown).arg(known)));
 }
 

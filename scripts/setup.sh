@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that the build, the demo and the tests need;
-# "scripts/setup.sh fuzz" adds what the fuzz targets need.
+# "scripts/setup.sh fuzz" adds what the fuzz targets need, "scripts/setup.sh package"
+# what building and checking the Debian packages needs.
 # Does nothing when they are all present already.
 set -euo pipefail
 
@@ -15,6 +16,10 @@ packages=(
 # The fuzz targets only: clang and its libFuzzer runtime (scripts/fuzz.sh).
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-14 libclang-rt-14-dev)
+fi
+# The packages only: dpkg-shlibdeps and file for the dependencies, the two validators.
+if [ "${1:-}" = package ]; then
+  packages+=(dpkg-dev file desktop-file-utils appstream)
 fi
 
 missing=()

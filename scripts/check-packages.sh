@@ -10,8 +10,9 @@ dir="${1:-build/package/packages}"
 bash scripts/setup.sh package
 fail() { echo "package check: $*" >&2; exit 1; }
 version=$(sed -n 's/^project(keldrown VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-client="$dir/keldrown_${version}_amd64.deb"
-devserver="$dir/keldrown-devserver_${version}_amd64.deb"
+arch=$(dpkg --print-architecture)
+client="$dir/keldrown_${version}_${arch}.deb"
+devserver="$dir/keldrown-devserver_${version}_${arch}.deb"
 for deb in "$client" "$devserver"; do
   [ -f "$deb" ] || fail "$deb is missing; run scripts/package.sh"
 done

@@ -50,6 +50,18 @@ QString elided(const QString &text, const QFont &font, int width)
     return QFontMetrics(font).elidedText(text.left(MaxPaintedChars), Qt::ElideRight, width);
 }
 
+// One line of text across the card, cut to fit; returns where the next row starts.
+int paintLine(QPainter *painter, const QRect &content, int y, const QString &text, const QFont &font,
+              const QColor &colour)
+{
+    const int height = QFontMetrics(font).height();
+    painter->setFont(font);
+    painter->setPen(colour);
+    painter->drawText(QRect(content.left(), y, content.width(), height), Qt::AlignLeft | Qt::AlignVCenter,
+                      elided(text, font, content.width()));
+    return y + height + RowGap;
+}
+
 // Antialiased outlines are the costly part of a card: each look is drawn once and reused.
 QPixmap cached(const QString &key, const QSize &size, qreal pixelRatio,
                const std::function<void(QPainter &, const QRectF &)> &draw)
@@ -130,19 +142,8 @@ void ServerCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     paintBadge(painter, top, card.badge, fonts.badge);
     int y = top.bottom() + 1 + RowGap;
 
-    const int nameHeight = QFontMetrics(fonts.name).height();
-    painter->setFont(fonts.name);
-    painter->setPen(Theme::MainText);
-    painter->drawText(QRect(content.left(), y, content.width(), nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(card.name, fonts.name, content.width()));
-    y += nameHeight + RowGap;
-
-    const int lineHeight = QFontMetrics(fonts.line).height();
-    painter->setFont(fonts.line);
-    painter->setPen(Theme::Muted);
-    painter->drawText(QRect(content.left(), y, content.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                      elided(card.versionLine, fonts.line, content.width()));
-    y += lineHeight + RowGap;
+    y = paintLine(painter, content, y, card.name, fonts.name, Theme::MainText);
+    y = paintLine(painter, content, y, card.versionLine, fonts.line, Theme::Muted);
 
     painter->fillRect(QRect(content.left(), y, content.width(), 1), Theme::CardBorder);
     y += 1 + RowGap;
@@ -153,6 +154,7 @@ void ServerCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const int half = (content.width() - FooterIconGap) / 2;
     const int textWidth = half - FooterIconPx - FooterIconGap;
     painter->setFont(fonts.small);
+    painter->setPen(Theme::Muted);
     const QString players = elided(card.players, fonts.small, textWidth);
     painter->drawPixmap(content.left(), iconY, m_people);
     painter->drawText(QRect(content.left() + FooterIconPx + FooterIconGap, y, textWidth, footerHeight),

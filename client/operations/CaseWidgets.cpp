@@ -1,6 +1,7 @@
 #include "CaseWidgets.h"
 
 #include "Card.h"
+#include "DelegateListView.h"
 #include "TextLabel.h"
 #include "Theme.h"
 
@@ -157,7 +158,7 @@ QSize CaseEntryDelegate::sizeHint(const QStyleOptionViewItem &option, const QMod
 
 CaseListColumn::CaseListColumn(const QString &listName, const QString &searchPlaceholder,
                                const QStringList &filterValues, const QString &emptyText, QWidget *parent)
-    : QWidget(parent), m_search(new QLineEdit), m_filter(new QComboBox), m_list(new QListView),
+    : QWidget(parent), m_search(new QLineEdit), m_filter(new QComboBox),
       m_model(new CaseEntryDelegate::Model({[](const CaseEntry &e) { return e.id; },
                                             [](const CaseEntry &e) {
                                                 return e.first + QLatin1String(", ") + e.second + QLatin1String(", ")
@@ -185,15 +186,9 @@ CaseListColumn::CaseListColumn(const QString &listName, const QString &searchPla
             [this](int index) { Q_EMIT statusChosen(m_filter->itemText(index)); });
     layout->addWidget(m_filter);
 
-    m_list->setObjectName(QStringLiteral("CaseList"));
-    m_list->setAccessibleName(listName);
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(new CaseEntryDelegate(m_list));
-    m_list->setUniformItemSizes(true);
+    m_list = delegateListView(QStringLiteral("CaseList"), listName, m_model, new CaseEntryDelegate);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setMouseTracking(true);
-    m_list->viewport()->setAttribute(Qt::WA_Hover);
     // Clicks and the keyboard both choose; a choice the logic already has changes nothing.
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (current.isValid())

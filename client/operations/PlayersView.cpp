@@ -1,6 +1,7 @@
 #include "PlayersView.h"
 
 #include "AlertLine.h"
+#include "DelegateListView.h"
 #include "Icons.h"
 #include "OverlayPanel.h"
 #include "PlayerCareerPanel.h"
@@ -124,14 +125,8 @@ QWidget *PlayersView::buildList()
                                      return cells.join(QStringLiteral(", "));
                                  }},
                                 this);
-    m_table = new QListView;
-    m_table->setObjectName(QStringLiteral("PlayerTable"));
-    m_table->setAccessibleName(tr("Players"));
-    m_table->setModel(m_rows);
-    m_table->setItemDelegate(new PlayerRowDelegate(*m_rows, m_table));
-    m_table->setUniformItemSizes(true);
+    m_table = delegateListView(QStringLiteral("PlayerTable"), tr("Players"), m_rows, new PlayerRowDelegate(*m_rows));
     m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_table->setMouseTracking(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setStyleSheet(QStringLiteral("QListView#PlayerTable { background: %1; border: 1px solid %2;"
                                           " border-radius: 7px; }").arg(Theme::Card.name(), Theme::CardBorder.name()));

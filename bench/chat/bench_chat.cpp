@@ -13,7 +13,6 @@
 #include <QListView>
 #include <QScrollBar>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -51,11 +50,6 @@ QByteArray snapshot(int count)
         messages.append(message(id));
     return QJsonDocument(QJsonObject{{"team", messages}, {"moderate", true}, {"interactions", true}})
         .toJson(QJsonDocument::Compact);
-}
-
-double worst(const QList<double> &values)
-{
-    return *std::max_element(values.begin(), values.end());
 }
 
 ScriptedCall *snapshotCall(const SignedInFixture &f)
@@ -105,8 +99,8 @@ void measure(int count)
     }
     const BenchMeasure::Figures refresh = BenchMeasure::figures(refreshMs);
     const BenchMeasure::Figures frames = BenchMeasure::figures(frameMs);
-    std::printf("%9d %12.2f %12.2f %12.3f %12.3f %12.3f %14.0f\n", count, refresh.median, worst(refreshMs), frames.median,
-                frames.p95, worst(frameMs), double(after - before) / count);
+    std::printf("%9d %12.2f %12.2f %12.3f %12.3f %12.3f %14.0f\n", count, refresh.median, refresh.worst, frames.median,
+                frames.p95, frames.worst, double(after - before) / count);
     delete view;
 }
 

@@ -5,6 +5,7 @@
 // panel's line limit and prints the lines held and the memory on the way. Exits non-zero
 // when the panel's output area was never painted, since its figures would then measure no repaint.
 
+#include "BenchMeasure.h"
 #include "ConsoleOutputView.h"
 #include "ServerConsole.h"
 #include "ServerConsolePanel.h"
@@ -13,12 +14,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTest>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -26,17 +25,6 @@ namespace {
 
 constexpr int NewLines = 200;
 constexpr int Samples = 60;
-
-long residentBytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong() * 1024;
-    }
-    return 0;
-}
 
 // 100-character Minecraft log lines, numbered so that no two are alike.
 QString outputLines(qint64 first, int count)
@@ -132,18 +120,6 @@ struct Run : SignedInFixture
     qint64 held = 0;
 };
 
-struct Figures
-{
-    double median;
-    double p95;
-};
-
-Figures figures(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values[qMin(values.size() - 1, qsizetype(values.size() * 0.95))]};
-}
-
 // The first read has no cursor; the rest append in chunks, as a long night of polls would.
 void start(Run &run)
 {
@@ -164,16 +140,16 @@ bool painted(const Run &run, int wanted)
 bool measure(bool withPanel, int heldLines)
 {
     Run run(withPanel);
-    const long before = residentBytes();
+    const long before = BenchMeasure::residentBytes();
     start(run);
     run.fillTo(heldLines);
-    const long grown = residentBytes() - before;
+    const long grown = BenchMeasure::residentBytes() - before;
 
     run.counter.paints = 0;
     QList<double> ms;
     for (int i = 0; i < Samples; ++i)
         ms.append(run.timedPoll(NewLines));
-    const Figures f = figures(ms);
+    const BenchMeasure::Figures f = BenchMeasure::figures(ms);
     std::printf("%-6s %7d lines held: update median %6.2f ms, p95 %6.2f ms; %5.0f bytes per held line\n",
                 withPanel ? "panel" : "logic", heldLines, f.median, f.p95, double(grown) / heldLines);
     return painted(run, Samples);
@@ -189,11 +165,11 @@ bool measurePastTheLimit()
     for (const qint64 total : totals) {
         run.fillTo(total);
         const int held = run.console->display().lineCount() - 1; // not the empty line after the last break
-        const double residentMb = residentBytes() / 1e6;
+        const double residentMb = BenchMeasure::residentBytes() / 1e6;
         QList<double> ms;
         for (int i = 0; i < Samples; ++i)
             ms.append(run.timedPoll(NewLines));
-        const Figures f = figures(ms);
+        const BenchMeasure::Figures f = BenchMeasure::figures(ms);
         std::printf("limit  %7lld lines sent: %7d held, %6.1f MB resident; update median %6.2f ms, p95 %6.2f ms\n",
                     static_cast<long long>(total), held, residentMb, f.median, f.p95);
     }

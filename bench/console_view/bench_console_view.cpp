@@ -1,17 +1,14 @@
 // Cost of live output in the console view: appending a batch of lines and repainting, at several
 // amounts of lines already held, and the memory the view keeps per line.
 
+#include "BenchMeasure.h"
 #include "ConsoleOutputView.h"
 #include "LineSource.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
@@ -39,30 +36,9 @@ public:
     int lineLength(int) const override { return LineLength; }
 };
 
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-double percentile(std::vector<double> sorted, double fraction)
-{
-    std::sort(sorted.begin(), sorted.end());
-    const size_t rank = size_t(std::ceil(fraction * double(sorted.size())));
-    return sorted[std::clamp<size_t>(rank, 1, sorted.size()) - 1];
-}
-
 struct Figures
 {
-    double medianMs;
-    double p95Ms;
-    double worstMs;
+    BenchMeasure::Figures ms;
     double bytesPerLine;
     double linesBuiltPerUpdate;
 };
@@ -77,12 +53,12 @@ Figures measure(int heldLines)
     view.viewport()->repaint();
     QCoreApplication::processEvents();
 
-    const qint64 before = residentKiB();
+    const long before = BenchMeasure::residentBytes();
     source.count = heldLines;
     view.reset();
-    const qint64 after = residentKiB();
+    const long after = BenchMeasure::residentBytes();
 
-    std::vector<double> ms;
+    QList<double> ms;
     source.linesBuilt = 0;
     for (int round = 0; round < WarmUpRounds + Rounds; ++round) {
         if (round == WarmUpRounds)
@@ -95,10 +71,9 @@ Figures measure(int heldLines)
         view.scrollToEnd();
         view.viewport()->repaint();
         if (round >= WarmUpRounds)
-            ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+            ms.append(double(timer.nsecsElapsed()) / 1e6);
     }
-    return {percentile(ms, 0.5), percentile(ms, 0.95), percentile(ms, 1.0),
-            double(after - before) * 1024.0 / heldLines, double(source.linesBuilt) / Rounds};
+    return {BenchMeasure::figures(ms), double(after - before) / heldLines, double(source.linesBuilt) / Rounds};
 }
 
 } // namespace
@@ -114,7 +89,7 @@ int main(int argc, char **argv)
                 "lines painted");
     for (int held : {10'000, 100'000, 500'000}) {
         const Figures f = measure(held);
-        std::printf("%10d %10.3f %10.3f %10.3f %16.1f %16.1f\n", held, f.medianMs, f.p95Ms, f.worstMs, f.bytesPerLine,
+        std::printf("%10d %10.3f %10.3f %10.3f %16.1f %16.1f\n", held, f.ms.median, f.ms.p95, f.ms.worst, f.bytesPerLine,
                     f.linesBuiltPerUpdate);
     }
     return 0;

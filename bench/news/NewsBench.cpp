@@ -2,6 +2,7 @@
 // poll, of one scroll step with its repaint (with pictures expanded and without), how long
 // expanded pictures take to appear, and the page's memory.
 
+#include "BenchMeasure.h"
 #include "NewsFeed.h"
 #include "NewsView.h"
 #include "PictureLabel.h"
@@ -10,41 +11,18 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QJsonArray>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <vector>
 
 namespace {
 
 constexpr int Articles = 300;
 constexpr int Expanded = 30;
-
-qint64 residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine()) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const size_t rank = size_t(std::ceil(fraction * double(values.size())));
-    return values[std::clamp<size_t>(rank, 1, values.size()) - 1];
-}
 
 // A photo-sized picture (1600 x 900, noisy so it does not compress away), as the editor uploads it.
 QString pictureDataUrl()
@@ -87,29 +65,22 @@ QJsonObject listAnswer(int revision)
     return {{"articles", articles}, {"manage", true}};
 }
 
-struct Frames
-{
-    double median;
-    double p95;
-    double worst;
-};
-
 // Scrolls through the page in steps a wheel makes, repainting each step.
-Frames scrollThrough(NewsView &view)
+BenchMeasure::Figures scrollThrough(NewsView &view)
 {
     QScrollArea *area = view.findChild<QScrollArea *>();
     QScrollBar *bar = area->verticalScrollBar();
     bar->setValue(0);
     QCoreApplication::processEvents();
-    std::vector<double> frames;
+    QList<double> frames;
     QElapsedTimer timer;
     for (int value = 0; value <= bar->maximum(); value += 120) {
         timer.start();
         bar->setValue(value);
         area->viewport()->repaint();
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        frames.append(double(timer.nsecsElapsed()) / 1e6);
     }
-    return {percentile(frames, 0.5), percentile(frames, 0.95), *std::max_element(frames.begin(), frames.end())};
+    return BenchMeasure::figures(frames);
 }
 
 } // namespace
@@ -118,7 +89,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     SignedInFixture f;
-    const qint64 baseline = residentKiB();
+    const long baseline = BenchMeasure::residentBytes();
     NewsView view(f.context);
     view.resize(1200, 900);
     view.show();
@@ -135,8 +106,8 @@ int main(int argc, char **argv)
     Reply::json(f.transport.newest(QStringLiteral("/news")), listAnswer(1));
     const double pollMs = double(timer.nsecsElapsed()) / 1e6;
 
-    const Frames plain = scrollThrough(view);
-    const qint64 listMemory = residentKiB() - baseline;
+    const BenchMeasure::Figures plain = scrollThrough(view);
+    const long listMemory = BenchMeasure::residentBytes() - baseline;
 
     // Expanded articles show their pictures; each is decoded and scaled off the UI thread, once.
     const QString picture = pictureDataUrl();
@@ -156,8 +127,8 @@ int main(int argc, char **argv)
     while (!decoded() && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double pictureMs = double(timer.nsecsElapsed()) / 1e6;
-    const Frames withPicture = scrollThrough(view);
-    const qint64 memory = residentKiB() - baseline;
+    const BenchMeasure::Figures withPicture = scrollThrough(view);
+    const long memory = BenchMeasure::residentBytes() - baseline;
 
     std::printf("News page, %d articles with pictures (1600x900 JPEG, %lld KiB as data URL)\n", Articles,
                 static_cast<long long>(picture.size() / 1024));
@@ -168,7 +139,7 @@ int main(int argc, char **argv)
     std::printf("  expanded picture shown after:  %8.2f ms (decoded and scaled off the UI thread)\n", pictureMs);
     std::printf("  scroll step, picture expanded: median %6.2f ms  p95 %6.2f ms  worst %6.2f ms\n", withPicture.median,
                 withPicture.p95, withPicture.worst);
-    std::printf("  page memory, list only:        %8lld KiB\n", static_cast<long long>(listMemory));
-    std::printf("  page memory, pictures seen:    %8lld KiB\n", static_cast<long long>(memory));
+    std::printf("  page memory, list only:        %8lld KiB\n", static_cast<long long>(listMemory / 1024));
+    std::printf("  page memory, pictures seen:    %8lld KiB\n", static_cast<long long>(memory / 1024));
     return 0;
 }

@@ -3,6 +3,7 @@
 // after the caches that fill once have filled. A frame that leaves nothing behind stays flat.
 
 #include "ApiClient.h"
+#include "BenchMeasure.h"
 #include "Clock.h"
 #include "DialogPrompts.h"
 #include "RealtimeSocket.h"
@@ -19,7 +20,6 @@
 #include <QJsonObject>
 
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
@@ -63,11 +63,6 @@ public:
         return new SignInOnlyCall(QJsonDocument(answer).toJson(QJsonDocument::Compact), parent);
     }
 };
-
-size_t heapInUse()
-{
-    return mallinfo2().uordblks;
-}
 
 void settle()
 {
@@ -118,19 +113,19 @@ int main(int argc, char **argv)
         switchPage();
 
     switches = 0;
-    const size_t before = heapInUse();
+    const size_t before = BenchMeasure::heapInUse();
     size_t halfway = before;
     std::printf("page switches over %lld pages, heap in use after warm-up: %zu bytes\n",
                 static_cast<long long>(pages.size()), before);
     while (switches < Switches) {
         switchPage();
         if (switches == Switches / 2)
-            halfway = heapInUse();
+            halfway = BenchMeasure::heapInUse();
         if (switches % ReportEvery == 0)
             std::printf("  after %5d switches: %+8lld bytes\n", switches,
-                        static_cast<long long>(heapInUse()) - static_cast<long long>(before));
+                        static_cast<long long>(BenchMeasure::heapInUse()) - static_cast<long long>(before));
     }
-    const double perSwitch = (double(heapInUse()) - double(halfway)) / (Switches - Switches / 2);
+    const double perSwitch = (double(BenchMeasure::heapInUse()) - double(halfway)) / (Switches - Switches / 2);
     std::printf("heap kept per page switch over the second half: %.1f bytes\n", perSwitch);
     return 0;
 }

@@ -2,25 +2,14 @@
 // the medians of: process start to the first painted frame of the sign-in view, and the
 // client's resident memory once signed in to the dashboard. Needs a display (Xvfb).
 
+#include "BenchMeasure.h"
 #include "DevServerProcess.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 
-#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-template <typename T>
-T median(QList<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? T() : values[values.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -38,7 +27,7 @@ int main(int argc, char **argv)
     }
 
     QList<double> paintMs;
-    QList<long> rssKb;
+    QList<double> residentBytes;
     for (int run = 0; run < runs; ++run) {
         QProcess client;
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -55,15 +44,15 @@ int main(int argc, char **argv)
                 if (line == "painted")
                     paintMs.append(clock.nsecsElapsed() / 1e6);
                 else if (line.startsWith("rss "))
-                    rssKb.append(line.mid(4).toLong());
+                    residentBytes.append(line.mid(4).toDouble());
             }
         }
         client.waitForFinished(10000);
     }
 
     std::printf("start-up to first painted sign-in frame: median %.1f ms over %lld runs (target < 250 ms)\n",
-                median(paintMs), qlonglong(paintMs.size()));
+                BenchMeasure::figures(paintMs).median, qlonglong(paintMs.size()));
     std::printf("resident memory signed in on the dashboard: median %.1f MB over %lld runs (target < 80 MB)\n",
-                median(rssKb) / 1024.0, qlonglong(rssKb.size()));
-    return paintMs.size() == runs && rssKb.size() == runs ? 0 : 1;
+                BenchMeasure::figures(residentBytes).median / (1024.0 * 1024.0), qlonglong(residentBytes.size()));
+    return paintMs.size() == runs && residentBytes.size() == runs ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // and the process's resident memory once signed in with the dashboard connected.
 // Usage: bench_startup_client ORIGIN LOGIN PASSWORD
 
+#include "BenchMeasure.h"
 #include "LiveStatus.h"
 #include "MainWindow.h"
 #include "SignInView.h"
@@ -11,23 +12,11 @@
 #include "WorkspaceFrame.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
 
 class FirstPaint : public QObject
 {
@@ -72,7 +61,7 @@ int main(int argc, char **argv)
                     return;
                 // Let the dashboard paint with its figures before measuring.
                 QTimer::singleShot(200, qApp, [] {
-                    std::printf("rss %ld\n", residentKb());
+                    std::printf("rss %ld\n", BenchMeasure::residentBytes());
                     std::fflush(stdout);
                     qApp->quit();
                 });

@@ -3,6 +3,7 @@
 // before the transfer (sampled every 10 ms) and the throughput in MiB/s.
 
 #include "ApiClient.h"
+#include "BenchMeasure.h"
 #include "Clock.h"
 #include "DevServerProcess.h"
 #include "FileBrowser.h"
@@ -25,18 +26,6 @@ namespace {
 
 constexpr qint64 FileBytes = 128 * 1024 * 1024;
 
-qint64 residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(line.indexOf(":") + 1).trimmed().split(' ').first().toLongLong();
-    }
-    return 0;
-}
-
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -49,30 +38,30 @@ bool waitFor(const std::function<bool()> &done, int timeoutMs)
 struct Measure
 {
     double seconds = 0;
-    qint64 growthKb = 0;
+    long growthBytes = 0;
 };
 
 // Runs the transfer until the browser is idle again, sampling memory meanwhile.
 Measure measure(FileBrowser &browser, const std::function<void()> &start)
 {
-    const qint64 before = residentKb();
-    qint64 peak = before;
+    const long before = BenchMeasure::residentBytes();
+    long peak = before;
     QTimer sampler;
-    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = qMax(peak, residentKb()); });
+    QObject::connect(&sampler, &QTimer::timeout, [&peak] { peak = qMax(peak, BenchMeasure::residentBytes()); });
     sampler.start(10);
     QElapsedTimer clock;
     clock.start();
     start();
     waitFor([&browser] { return !browser.isBusy(); }, 300000);
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
-    peak = qMax(peak, residentKb());
+    peak = qMax(peak, BenchMeasure::residentBytes());
     return {seconds, peak - before};
 }
 
 void report(const char *what, const Measure &result)
 {
     std::printf("%-8s %7.1f MiB/s  peak RSS growth %6.1f MB (target < 10 MB)\n", what,
-                double(FileBytes) / (1024.0 * 1024.0) / result.seconds, double(result.growthKb) * 1024.0 / 1e6);
+                double(FileBytes) / (1024.0 * 1024.0) / result.seconds, double(result.growthBytes) / 1e6);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "ChoiceBox.h"
+#include "FormFields.h"
 #include "KeyedWidgetList.h"
 #include "StyledButton.h"
 #include "TaskEditorDialog.h"
@@ -17,7 +18,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -246,13 +246,7 @@ BoardView::BoardView(const ViewContext &context, QWidget *parent)
         m_columns.append(column);
         columns->addWidget(column, 1);
     }
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(board);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(FormFields::plainScroll(board, Qt::ScrollBarAlwaysOff), 1);
 
     connect(m_search, &QLineEdit::textEdited, m_logic, &ProjectBoard::setSearchText);
     connect(m_priority, &QComboBox::activated, this, [this] { m_logic->setPriorityFilter(m_priority->currentText()); });

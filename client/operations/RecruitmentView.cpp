@@ -3,6 +3,7 @@
 #include "AlertLine.h"
 #include "Card.h"
 #include "ChoiceBox.h"
+#include "FormFields.h"
 #include "StyledButton.h"
 #include "TextLabel.h"
 
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -42,17 +42,6 @@ QPlainTextEdit *multiLine(const QString &name, int lines)
     field->setTabChangesFocus(true);
     field->setFixedHeight(field->fontMetrics().lineSpacing() * lines + 14);
     return field;
-}
-
-QScrollArea *scrolling(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    return scroll;
 }
 
 // A small caption over a text: an answer, a message; a note has no caption.
@@ -526,13 +515,13 @@ RecruitmentView::RecruitmentView(const ViewContext &context, QWidget *parent)
                      [](const Recruitment::Entry &entry) { return entry.id; },
                      [this](const Recruitment::Entry &entry) { return new EntryButton(*m_logic, entry); },
                      [](EntryButton *button, const Recruitment::Entry &entry) { button->update(entry); }});
-    columns->addWidget(scrolling(list), 2);
+    columns->addWidget(FormFields::plainScroll(list, Qt::ScrollBarAlwaysOff), 2);
 
     auto *detailCard = new Card;
     m_placeholder->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     for (QWidget *page : std::initializer_list<QWidget *>{m_placeholder, m_builder, m_position, m_application})
         m_detail->addWidget(page);
-    detailCard->body()->addWidget(scrolling(m_detail));
+    detailCard->body()->addWidget(FormFields::plainScroll(m_detail, Qt::ScrollBarAlwaysOff));
     columns->addWidget(detailCard, 3);
     layout->addLayout(columns, 1);
 

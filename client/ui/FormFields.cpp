@@ -64,12 +64,13 @@ void setEnabledKeepingFocus(QWidget *widget, bool enabled, QWidget *fallback)
     widget->setEnabled(enabled);
 }
 
-QScrollArea *plainScroll(QWidget *content)
+QScrollArea *plainScroll(QWidget *content, Qt::ScrollBarPolicy horizontal)
 {
     auto *scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("PlainScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(horizontal);
     scroll->setWidget(content);
     return scroll;
 }

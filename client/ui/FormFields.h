@@ -17,6 +17,6 @@ void markMissing(QWidget *field, bool missing);
 // instead of to the next widget in the chain, far from where the user works.
 void setEnabledKeepingFocus(QWidget *widget, bool enabled, QWidget *fallback);
 // A frameless, transparent scroll area around content that sizes with it.
-QScrollArea *plainScroll(QWidget *content);
+QScrollArea *plainScroll(QWidget *content, Qt::ScrollBarPolicy horizontal = Qt::ScrollBarAsNeeded);
 
 } // namespace FormFields

@@ -1,5 +1,6 @@
 #include "HostOverview.h"
 
+#include "Clock.h"
 #include "GameServerRequests.h"
 #include "LocaleFormat.h"
 #include "StaffSession.h"
@@ -15,6 +16,8 @@ HostOverview::HostOverview(const ViewContext &context, QObject *parent)
       m_logs(new HostLogs(context, this))
 {
     connect(&m_status.load(), &PolledLoad::changed, this, [this] {
+        if (status() && hostError().isEmpty())
+            recordFigures();
         followLogs();
         Q_EMIT changed();
     });
@@ -35,19 +38,30 @@ QString HostOverview::badgeText() const
     return badgeOnline() ? tr("Agent connected") : tr("Disconnected");
 }
 
+void HostOverview::recordFigures()
+{
+    const HostStatusRecord::Metrics &m = status()->metrics;
+    const qint64 now = m_context.clock.now().toMSecsSinceEpoch();
+    m_trends.add(tr("CPU"), now, m.cpuPercent);
+    m_trends.add(tr("RAM"), now, m.ramBytes);
+    m_trends.add(tr("Disk"), now, m.diskBytes);
+}
+
 QList<HostOverview::Tile> HostOverview::tiles() const
 {
     if (!status())
         return {};
     const HostStatusRecord::Metrics &m = status()->metrics;
     const QLocale &locale = m_context.locale;
+    const auto usedOfLimit = [&locale](double used, double limit) {
+        return LocaleFormat::gibibytes(used, locale) + QStringLiteral(" / ") + LocaleFormat::gibibytes(limit, locale);
+    };
     return {
-        {tr("CPU"), LocaleFormat::cpuPercent(m.cpuPercent), QString()},
-        {tr("RAM"), LocaleFormat::gibibytes(m.ramBytes, locale) + QStringLiteral(" / ")
-                        + LocaleFormat::gibibytes(m.ramLimitBytes, locale), QString()},
-        {tr("Disk"), LocaleFormat::gibibytes(m.diskBytes, locale) + QStringLiteral(" / ")
-                         + LocaleFormat::gibibytes(m.diskLimitBytes, locale), QString()},
-        {tr("Uptime"), LocaleFormat::daysHoursMinutes(m.uptimeSeconds), QStringLiteral("clock")},
+        {tr("CPU"), LocaleFormat::cpuPercent(m.cpuPercent), QString(), m_trends.points(tr("CPU"))},
+        {tr("RAM"), usedOfLimit(m.ramBytes, m.ramLimitBytes), QString(), m_trends.points(tr("RAM"))},
+        {tr("Disk"), usedOfLimit(m.diskBytes, m.diskLimitBytes), QString(), m_trends.points(tr("Disk"))},
+        // Uptime only ever climbs: a line of it says nothing.
+        {tr("Uptime"), LocaleFormat::daysHoursMinutes(m.uptimeSeconds), QStringLiteral("clock"), {}},
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FigureTrends.h"
 #include "HostLogs.h"
 #include "HostStatusRecord.h"
 #include "PolledValue.h"
@@ -22,6 +23,8 @@ public:
         QString label;
         QString value;
         QString icon;
+        // The values seen since the view opened; empty for a figure without a trend.
+        QList<FigureTrends::Point> trend;
         bool operator==(const Tile &) const = default;
     };
 
@@ -78,6 +81,7 @@ Q_SIGNALS:
 private:
     void operate(const QString &subPath, const QJsonObject &body, const QString &success);
     void followLogs();
+    void recordFigures();
 
     ViewContext m_context;
     PolledValue<HostStatusRecord> m_status;
@@ -85,4 +89,5 @@ private:
     Tab m_tab = Tab::Services;
     bool m_operating = false;
     QString m_message;
+    FigureTrends m_trends;
 };

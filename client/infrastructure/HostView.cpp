@@ -61,10 +61,10 @@ HostView::HostView(const ViewContext &context, QWidget *parent)
     grid->setSpacing(12);
     // Memory and disk read "used / limit": two tiles a row leave them room.
     grid->setColumns(2);
-    for (const HostOverview::Tile &tile : {HostOverview::Tile{tr("CPU"), {}, {}}, HostOverview::Tile{tr("RAM"), {}, {}},
-                                           HostOverview::Tile{tr("Disk"), {}, {}},
-                                           HostOverview::Tile{tr("Uptime"), {}, QStringLiteral("clock")}}) {
-        auto *widget = new MetricTile(tile.label, tile.icon);
+    const QPair<QString, QString> labelsAndIcons[] = {
+        {tr("CPU"), {}}, {tr("RAM"), {}}, {tr("Disk"), {}}, {tr("Uptime"), QStringLiteral("clock")}};
+    for (const auto &[label, icon] : labelsAndIcons) {
+        auto *widget = new MetricTile(label, icon);
         m_tiles.append(widget);
         grid->addWidget(widget);
     }
@@ -218,7 +218,7 @@ void HostView::render()
     m_error->setMessage(m_overview->hostError());
     const QList<HostOverview::Tile> tiles = m_overview->tiles();
     for (int i = 0; i < tiles.size() && i < m_tiles.size(); ++i)
-        m_tiles[i]->setValue(tiles[i].value, QString());
+        m_tiles[i]->setFigure(tiles[i].value, tiles[i].trend);
     m_network->setText(m_overview->networkText());
     m_network->setAccessibleName(m_network->text());
 

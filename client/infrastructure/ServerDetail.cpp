@@ -1,5 +1,6 @@
 #include "ServerDetail.h"
 
+#include "Clock.h"
 #include "GameServerLabels.h"
 #include "GameServerRequests.h"
 #include "LocaleFormat.h"
@@ -20,7 +21,11 @@ ServerDetail::ServerDetail(const ViewContext &context, const QString &id, QObjec
                &GameServerRecord::read, this)
 {
     connect(&m_record.load(), &PolledLoad::recovered, this, [this] { ++m_contentGeneration; });
-    connect(&m_record.load(), &PolledLoad::changed, this, &ServerDetail::changed);
+    connect(&m_record.load(), &PolledLoad::changed, this, [this] {
+        if (showsRecord())
+            recordFigures();
+        Q_EMIT changed();
+    });
     m_record.load().start();
 }
 
@@ -59,25 +64,46 @@ ServerDetail::MainArea ServerDetail::mainArea() const
     return MainArea::ConsoleAndInstance;
 }
 
-QList<ServerDetail::Row> ServerDetail::figureTiles() const
+QList<ServerDetail::Figure> ServerDetail::figures() const
 {
     if (!record())
         return {};
     const GameServerRecord &r = *record();
-    QList<Row> tiles{{tr("Players"), GameServerLabels::playerCount(r)}};
+    const std::optional<double> players = r.onlinePlayers ? std::optional<double>(double(*r.onlinePlayers)) : std::nullopt;
+    QList<Figure> figures{{tr("Players"), GameServerLabels::playerCount(r), true, players}};
     if (r.isMinecraftStatus())
-        return tiles;
-    tiles.append({tr("CPU"), LocaleFormat::cpuPercent(r.cpuPercent)});
+        return figures;
+    figures.append({tr("CPU"), LocaleFormat::cpuPercent(r.cpuPercent), true, r.cpuPercent});
     if (r.reportsMemoryLimit) {
-        tiles.append({tr("RAM"), LocaleFormat::mebibytes(r.ramBytes)});
+        figures.append({tr("RAM"), LocaleFormat::mebibytes(r.ramBytes), true, r.ramBytes});
     } else {
         const auto whole = [](double mb) { return QString::number(std::trunc(mb), 'f', 0); };
-        tiles.append({tr("Java heap"), r.heapUsedMb ? whole(*r.heapUsedMb) + QLatin1String(" / ")
-                                                          + (r.heapMaxMb ? whole(*r.heapMaxMb) : QStringLiteral("—"))
-                                                          + QLatin1String(" MiB")
-                                                    : QStringLiteral("—")});
+        figures.append({tr("Java heap"),
+                        r.heapUsedMb ? whole(*r.heapUsedMb) + QLatin1String(" / ")
+                                           + (r.heapMaxMb ? whole(*r.heapMaxMb) : QStringLiteral("—"))
+                                           + QLatin1String(" MiB")
+                                     : QStringLiteral("—"),
+                        true, r.heapUsedMb});
     }
-    tiles.append({tr("Uptime"), LocaleFormat::uptime(r.uptimeSeconds)});
+    // Uptime only ever climbs: a line of it says nothing.
+    figures.append({tr("Uptime"), LocaleFormat::uptime(r.uptimeSeconds), false, std::nullopt});
+    return figures;
+}
+
+void ServerDetail::recordFigures()
+{
+    const qint64 now = m_context.clock.now().toMSecsSinceEpoch();
+    for (const Figure &figure : figures()) {
+        if (figure.trended)
+            m_trends.add(figure.label, now, figure.amount);
+    }
+}
+
+QList<ServerDetail::FigureTile> ServerDetail::figureTiles() const
+{
+    QList<FigureTile> tiles;
+    for (const Figure &figure : figures())
+        tiles.append({figure.label, figure.text, figure.trended ? m_trends.points(figure.label) : QList<FigureTrends::Point>()});
     return tiles;
 }
 

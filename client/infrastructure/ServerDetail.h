@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FigureTrends.h"
 #include "GameServerLabels.h"
 #include "PolledValue.h"
 #include "ViewContext.h"
@@ -31,6 +32,13 @@ public:
         QString label;
         QString value;
     };
+    struct FigureTile
+    {
+        QString label;
+        QString value;
+        // The values seen since the screen opened; empty for a figure without a trend.
+        QList<FigureTrends::Point> trend;
+    };
 
     // The texts of the page's head.
     struct Heading
@@ -61,7 +69,7 @@ public:
     MainArea mainArea() const;
     bool isMinecraftStatus() const;
 
-    QList<Row> figureTiles() const;
+    QList<FigureTile> figureTiles() const;
     QList<Row> instanceRows() const;
     // The rows of the players panel of a server whose status comes from Minecraft.
     QList<Row> playersPanelRows() const;
@@ -87,6 +95,16 @@ Q_SIGNALS:
     void changed();
 
 private:
+    struct Figure
+    {
+        QString label;
+        QString text;
+        bool trended = false;
+        std::optional<double> amount;
+    };
+    QList<Figure> figures() const;
+    void recordFigures();
+
     ViewContext m_context;
     QString m_id;
     PolledValue<GameServerRecord> m_record;
@@ -94,4 +112,5 @@ private:
     QString m_actionInFlight;
     QString m_actionError;
     Tab m_tab = Tab::Console;
+    FigureTrends m_trends;
 };

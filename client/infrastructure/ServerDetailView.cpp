@@ -60,17 +60,20 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
     auto *tiles = new QWidget;
     m_tiles = new CardGridLayout(tiles);
     m_tiles->setSpacing(SpacingPx);
-    m_tileWidgets = std::make_unique<KeyedWidgetList<ServerDetail::Row, MetricTile>>(
-        m_tiles, KeyedWidgetList<ServerDetail::Row, MetricTile>::Hooks{
-                     [](const ServerDetail::Row &tile) { return tile.label; },
-                     [](const ServerDetail::Row &tile) {
-                         auto *widget = new MetricTile(tile.label, QString());
-                         widget->setPadding(16, 8);
-                         widget->body()->setSpacing(2);
-                         widget->setValue(tile.value, QString());
-                         return widget;
-                     },
-                     [](MetricTile *widget, const ServerDetail::Row &tile) { widget->setValue(tile.value, QString()); }});
+    using Tiles = KeyedWidgetList<ServerDetail::FigureTile, MetricTile>;
+    const auto update = [](MetricTile *widget, const ServerDetail::FigureTile &tile) {
+        widget->setFigure(tile.value, tile.trend);
+    };
+    m_tileWidgets = std::make_unique<Tiles>(
+        m_tiles, Tiles::Hooks{[](const ServerDetail::FigureTile &tile) { return tile.label; },
+                              [update](const ServerDetail::FigureTile &tile) {
+                                  auto *widget = new MetricTile(tile.label, QString());
+                                  widget->setPadding(16, 8);
+                                  widget->body()->setSpacing(2);
+                                  update(widget, tile);
+                                  return widget;
+                              },
+                              update});
     m_contentLayout->addWidget(tiles);
     m_contentLayout->addWidget(tabs());
     auto *scroll = new QScrollArea;

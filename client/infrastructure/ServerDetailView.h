@@ -50,7 +50,7 @@ private:
     QLabel *m_address = nullptr;
     StatusBadge *m_badge = nullptr;
     CardGridLayout *m_tiles = nullptr;
-    std::unique_ptr<KeyedWidgetList<ServerDetail::Row, MetricTile>> m_tileWidgets;
+    std::unique_ptr<KeyedWidgetList<ServerDetail::FigureTile, MetricTile>> m_tileWidgets;
     QWidget *m_tabs = nullptr;
     QPushButton *m_consoleTab = nullptr;
     QPushButton *m_filesTab = nullptr;

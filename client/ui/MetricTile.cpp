@@ -1,6 +1,7 @@
 #include "MetricTile.h"
 
 #include "Icons.h"
+#include "Sparkline.h"
 #include "Theme.h"
 
 #include <QHBoxLayout>
@@ -25,7 +26,11 @@ MetricTile::MetricTile(const QString &label, const QString &iconName, QWidget *p
     m_value->setObjectName(QStringLiteral("MetricValue"));
     m_value->setTextFormat(Qt::PlainText);
     m_note->setObjectName(QStringLiteral("SmallMuted"));
-    body()->addWidget(m_value);
+    // The trend line sits beside the value, so a tile with one is no taller.
+    m_valueRow = new QHBoxLayout;
+    m_valueRow->setSpacing(10);
+    m_valueRow->addWidget(m_value);
+    body()->addLayout(m_valueRow);
     body()->addWidget(m_note);
     // Figures are never squeezed: the page scrolls instead.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -47,4 +52,21 @@ QString MetricTile::value() const
 QString MetricTile::note() const
 {
     return m_note->text();
+}
+
+void MetricTile::setFigure(const QString &value, const QList<FigureTrends::Point> &points)
+{
+    setValue(value, QString());
+    if (points.isEmpty())
+        return;
+    if (!m_trend) {
+        m_trend = new Sparkline;
+        m_valueRow->addWidget(m_trend, 1, Qt::AlignVCenter);
+    }
+    m_trend->setPoints(points);
+}
+
+QList<FigureTrends::Point> MetricTile::trend() const
+{
+    return m_trend ? m_trend->points() : QList<FigureTrends::Point>();
 }

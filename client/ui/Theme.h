@@ -38,6 +38,13 @@ inline const QColor ToastBorder{0x43, 0x51, 0x6a};
 inline const QColor Muted{0x8b, 0x93, 0xa3};
 // The keyboard focus ring, on every control of both screens.
 inline const QColor FocusRing{0x7f, 0xb2, 0xff};
+// Console lines by level, and the trend line under a figure.
+inline const QColor Warning = Amber;
+inline const QColor Danger{0xff, 0x9b, 0x9b};
+inline const QColor Trend{0x5f, 0x9c, 0xf0};
+// Found text in the console; the current match stands out.
+inline const QColor Match{0x5a, 0x4a, 0x22};
+inline const QColor CurrentMatch{0x9a, 0x6c, 0x10};
 
 // Applies the base font size, the window colours and the style sheet to the whole program.
 void apply(QApplication &app);

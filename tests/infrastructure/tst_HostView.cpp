@@ -57,6 +57,26 @@ private Q_SLOTS:
         QCOMPARE(host.backupLine(), QString("No backup run recorded"));
     }
 
+    void figureTrends()
+    {
+        Fixture f;
+        HostOverview host(f.context);
+        f.host()->replyJson(200, status());
+        f.clock.advance(HostOverview::PeriodMs);
+        QJsonObject busier = status();
+        QJsonObject metrics = busier.value("metrics").toObject();
+        metrics["cpuPercent"] = 50;
+        busier["metrics"] = metrics;
+        f.host()->replyJson(200, busier);
+        const QList<HostOverview::Tile> tiles = host.tiles();
+        QCOMPARE(tiles[0].trend.size(), 2);
+        QCOMPARE(tiles[0].trend[1].value, 50.0);
+        QCOMPARE(tiles[0].trend[1].atMs - tiles[0].trend[0].atMs, HostOverview::PeriodMs);
+        QCOMPARE(tiles[1].trend.size(), 2);
+        QCOMPARE(tiles[2].trend.size(), 2);
+        QVERIFY(tiles[3].trend.isEmpty()); // uptime
+    }
+
     void serviceRowsAndTheirActions()
     {
         Fixture f;

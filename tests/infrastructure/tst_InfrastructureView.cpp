@@ -1,4 +1,5 @@
 #include "InfrastructureView.h"
+#include "MetricTile.h"
 #include "ServerDetailView.h"
 #include "SignedInFixture.h"
 #include "WidgetLookup.h"
@@ -105,6 +106,34 @@ private Q_SLOTS:
         QTest::mouseClick(findByName<QPushButton>(d.view, QStringLiteral("All servers")), Qt::LeftButton);
         QVERIFY(!d.view.findChild<ServerDetailView *>());
         QVERIFY(card(d.view, QStringLiteral("Lobby"))); // the last list, at once
+    }
+
+    void detailTilesDrawTheirTrendUntilTheScreenCloses()
+    {
+        ShownDirectory d(List);
+        const auto cpuTile = [&d] {
+            MetricTile *found = nullptr;
+            for (MetricTile *tile : d.view.findChildren<MetricTile *>()) {
+                if (tile->accessibleName().startsWith(QStringLiteral("CPU: ")))
+                    found = tile;
+            }
+            return found;
+        };
+        const auto openLobby = [&d] {
+            click(d.view, QStringLiteral("Lobby"));
+            QTRY_VERIFY(d.view.findChild<ServerDetailView *>());
+            d.f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1"))->reply(200, R"({"cpuPercent":10})");
+        };
+        openLobby();
+        d.f.clock.advance(ServerDetail::PeriodMs);
+        d.f.transport.pending(QStringLiteral("/staff/game/servers/lobby-1"))->reply(200, R"({"cpuPercent":30})");
+        QCOMPARE(cpuTile()->trend().size(), 2);
+        QCOMPARE(cpuTile()->trend().back().value, 30.0);
+
+        QTest::mouseClick(findByName<QPushButton>(d.view, QStringLiteral("All servers")), Qt::LeftButton);
+        d.settle();
+        openLobby();
+        QCOMPARE(cpuTile()->trend().size(), 1);
     }
 
     void keyboardOpensTheFocusedCard_data()

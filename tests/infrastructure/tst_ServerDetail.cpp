@@ -24,7 +24,8 @@ QStringList describe(const QList<ServerDetail::PowerButton> &buttons)
     return result;
 }
 
-QString valueOf(const Rows &rows, const QString &label)
+template <typename Row>
+QString valueOf(const QList<Row> &rows, const QString &label)
 {
     for (const auto &row : rows) {
         if (row.label == label)
@@ -84,7 +85,7 @@ private Q_SLOTS:
         f.poll()->reply(200, R"({"onlinePlayers":3,"maxPlayers":20,"cpuPercent":7.25,"ramBytes":null,
             "ramLimitBytes":2147483648,"downloadBps":1500,"uploadBps":null,"uptimeSeconds":119,"diskBytes":"1048576",
             "minecraftVersion":"1.21.4","fabricVersion":"0.16","bridgeVersion":null})");
-        const Rows tiles = detail.figureTiles();
+        const auto tiles = detail.figureTiles();
         QCOMPARE(tiles.size(), 4);
         QCOMPARE(valueOf(tiles, "Players"), QStringLiteral("3/20"));
         QCOMPARE(valueOf(tiles, "CPU"), QStringLiteral("7.3%"));
@@ -102,6 +103,46 @@ private Q_SLOTS:
         QCOMPARE(valueOf(detail.figureTiles(), "RAM"), QStringLiteral("<absent>"));
         QCOMPARE(valueOf(detail.instanceRows(), "RAM limit"), QStringLiteral("<absent>"));
         QCOMPARE(valueOf(detail.instanceRows(), "Disk"), QStringLiteral("—"));
+    }
+
+    void figureTrendsCoverTheLastTenMinutes()
+    {
+        Fixture f;
+        ServerDetail detail(f.context, QStringLiteral("lobby 1"));
+        const auto trendOf = [&detail](const QString &label) {
+            QList<std::optional<double>> values;
+            for (const auto &tile : detail.figureTiles()) {
+                if (tile.label == label) {
+                    for (const FigureTrends::Point &point : tile.trend)
+                        values.append(point.value);
+                }
+            }
+            return values;
+        };
+        f.poll()->reply(200, R"({"onlinePlayers":3,"cpuPercent":5,"ramBytes":100,"uptimeSeconds":60})");
+        for (int poll = 1; poll < 150; ++poll) {
+            f.clock.advance(ServerDetail::PeriodMs);
+            f.poll()->reply(200, QByteArray(R"({"onlinePlayers":3,"ramBytes":100,"uptimeSeconds":60,"cpuPercent":)")
+                                     + QByteArray::number(5 + poll) + "}");
+        }
+        QCOMPARE(trendOf("CPU").size(), 150); // 149 polls of 4 s: 596 s
+        f.clock.advance(ServerDetail::PeriodMs);
+        f.poll()->reply(200, R"({"onlinePlayers":4,"ramBytes":200,"uptimeSeconds":60})");
+        // 600 s after the first: it is the oldest kept; a figure not reported breaks the line.
+        QList<std::optional<double>> cpu = trendOf("CPU");
+        QCOMPARE(cpu.size(), 151);
+        QCOMPARE(cpu.front(), 5.0);
+        QCOMPARE(cpu.back(), std::nullopt);
+        f.clock.advance(ServerDetail::PeriodMs);
+        f.poll()->reply(500, "{}"); // nothing seen, nothing kept
+        f.clock.advance(ServerDetail::PeriodMs);
+        f.poll()->reply(200, R"({"onlinePlayers":4,"ramBytes":200,"uptimeSeconds":60,"cpuPercent":1})");
+        cpu = trendOf("CPU");
+        QCOMPARE(cpu.size(), 150); // the first two are older than ten minutes now
+        QCOMPARE(cpu.front(), 7.0);
+        QCOMPARE(trendOf("Players").back(), 4.0);
+        QCOMPARE(trendOf("RAM").back(), 200.0);
+        QVERIFY(trendOf("Uptime").isEmpty());
     }
 
     void minecraftStatusShowsPlayersOnly()

@@ -240,6 +240,19 @@ QString ConsoleLineStore::displayLine(int index) const
     return line;
 }
 
+ConsoleLineStore::Severity ConsoleLineStore::severity(int index) const
+{
+    if (!logLineOf(index))
+        return Severity::Plain;
+    const QString line = rawLine(index);
+    const std::optional<QStringView> level = MinecraftTimestamps::logLevel(line);
+    if (level == QLatin1String("WARN"))
+        return Severity::Warning;
+    if (level == QLatin1String("ERROR") || level == QLatin1String("FATAL"))
+        return Severity::Error;
+    return Severity::Plain;
+}
+
 int ConsoleLineStore::lineLength(int index) const
 {
     return int(m_lines[size_t(index)].length);

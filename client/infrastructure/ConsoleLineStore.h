@@ -37,6 +37,9 @@ public:
     // The line with a log line's time shown in local time.
     QString displayLine(int index) const;
     int lineLength(int index) const;
+    enum class Severity { Plain, Warning, Error };
+    // From the level tag of a log line: WARN warns, ERROR and FATAL are errors.
+    Severity severity(int index) const;
     bool isEmpty() const { return lineCount() == 1 && m_lines.front().bytes == 0; }
     // The whole display text, joined with line breaks.
     QString displayText() const;

@@ -15,26 +15,26 @@ int twoDigits(QStringView text, qsizetype at)
     return (a.unicode() - '0') * 10 + (b.unicode() - '0');
 }
 
-bool hasLevelTag(QStringView rest)
+// The level of " [" thread "/" LEVEL "]:", where the thread is one or more characters other than "]".
+std::optional<QStringView> levelTag(QStringView rest)
 {
-    // " [" thread "/" LEVEL "]:" — the thread is one or more characters other than "]".
     if (!rest.startsWith(QLatin1String(" [")))
-        return false;
+        return std::nullopt;
     const qsizetype close = rest.indexOf(QLatin1Char(']'), 2);
     if (close < 0 || rest.mid(close, 2) != QLatin1String("]:"))
-        return false;
+        return std::nullopt;
     const QStringView inside = rest.mid(2, close - 2);
     const qsizetype slash = inside.lastIndexOf(QLatin1Char('/'));
     if (slash < 1)
-        return false;
+        return std::nullopt;
     static const QString levels[] = {QStringLiteral("TRACE"), QStringLiteral("DEBUG"), QStringLiteral("INFO"),
                                      QStringLiteral("WARN"), QStringLiteral("ERROR"), QStringLiteral("FATAL")};
     const QStringView level = inside.mid(slash + 1);
     for (const QString &known : levels) {
         if (level == known)
-            return true;
+            return level;
     }
-    return false;
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,9 +49,16 @@ std::optional<int> logLineSeconds(QStringView line)
     const int seconds = twoDigits(line, 7);
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
         return std::nullopt;
-    if (!hasLevelTag(line.mid(10)))
+    if (!levelTag(line.mid(10)))
         return std::nullopt;
     return hours * 3600 + minutes * 60 + seconds;
+}
+
+std::optional<QStringView> logLevel(QStringView line)
+{
+    if (!logLineSeconds(line))
+        return std::nullopt;
+    return levelTag(line.mid(10));
 }
 
 qint64 place(qint64 referenceMs, int secondsOfDay)

@@ -17,6 +17,8 @@ inline constexpr qint64 ToleranceMs = 5000;
 // The UTC seconds of the day when the line is a Minecraft log line, e.g.
 // "[12:34:56] [Server thread/INFO]: message".
 std::optional<int> logLineSeconds(QStringView line);
+// The level tag of a Minecraft log line ("INFO", "WARN", …), a view into the line.
+std::optional<QStringView> logLevel(QStringView line);
 // Places a line's time of day on the day of the reference, or the day before when it would
 // lie more than the tolerance after the reference.
 qint64 place(qint64 referenceMs, int secondsOfDay);

@@ -1,6 +1,7 @@
 #include "ServerConsole.h"
 
 #include "Clock.h"
+#include "ConsoleSearch.h"
 #include "GameServerRequests.h"
 #include "LocaleFormat.h"
 #include "PeriodicRefresh.h"
@@ -19,8 +20,13 @@ bool isBlank(const QString &text)
 ServerConsole::ServerConsole(const ViewContext &context, const QString &id, bool outputAllowed, bool isOperator,
                              QObject *parent)
     : QObject(parent), m_context(context), m_id(id), m_outputAllowed(outputAllowed), m_isOperator(isOperator),
-      m_output(context.locale), m_preview(context.locale)
+      m_output(context.locale), m_preview(context.locale), m_search(new ConsoleSearch(context.clock, this))
 {
+    m_search->setLines(&display());
+    // Connected first, so the search has followed a change before anyone shows it.
+    connect(this, &ServerConsole::displayChanged, m_search,
+            [this](DisplayChange change, int lines) { followDisplay(change, lines); });
+
     using Refresh = PeriodicRefresh;
     PolledLoad::Rules rules;
     rules.loop = {OutputPeriodMs, Refresh::Overlap::SkipWhileRunning, Refresh::Leaving::Cancel};
@@ -273,6 +279,7 @@ void ServerConsole::sendCommand()
         return;
     m_sending = true;
     m_commandStatus.clear();
+    m_history.add(m_commandText);
     Q_EMIT changed();
     const auto request = GameServerRequests::request(
         GameServerRequests::serverPath(m_id, QStringLiteral("/console/commands")), m_context.session.token(),
@@ -290,6 +297,40 @@ void ServerConsole::sendCommand()
             m_confirmLoop->start();
         Q_EMIT changed();
     });
+}
+
+void ServerConsole::followDisplay(DisplayChange change, int lines)
+{
+    switch (change) {
+    case DisplayChange::Replaced:
+    case DisplayChange::PreviewReplaced:
+        m_search->setLines(&display());
+        return;
+    case DisplayChange::Appended:
+        m_search->linesAppended(lines);
+        return;
+    case DisplayChange::Prepended:
+        m_search->linesPrepended(lines);
+        return;
+    }
+}
+
+void ServerConsole::recallOlder()
+{
+    showRecalled(m_history.older(m_commandText));
+}
+
+void ServerConsole::recallNewer()
+{
+    showRecalled(m_history.newer(m_commandText));
+}
+
+void ServerConsole::showRecalled(const std::optional<QString> &command)
+{
+    if (!command || *command == m_commandText)
+        return;
+    m_commandText = *command;
+    Q_EMIT changed();
 }
 
 void ServerConsole::applyStatus(const QString &status)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandHistory.h"
 #include "ConsoleLineStore.h"
 #include "GameServerRecord.h"
 #include "PolledValue.h"
@@ -7,6 +8,8 @@
 
 #include <QJsonObject>
 #include <QObject>
+
+class ConsoleSearch;
 
 // A server's console: the output stream followed by cursor, earlier output fetched back,
 // and Minecraft commands sent and confirmed.
@@ -69,11 +72,17 @@ public:
     bool isCommandInputEnabled() const;
     bool canSendCommand() const;
     QString hintText() const;
+    // Finds text in what the output area shows.
+    ConsoleSearch &search() const { return *m_search; }
+    const CommandHistory &history() const { return m_history; }
 
     void setFollowOutput(bool follow);
     void loadEarlier();
     void setCommandText(const QString &text);
     void sendCommand();
+    // Up and Down in the command input.
+    void recallOlder();
+    void recallNewer();
 
 Q_SIGNALS:
     void changed();
@@ -90,6 +99,8 @@ private:
     void applyStatus(const QString &status);
     void finishCommand(const QString &statusText);
     qint64 nowMs() const;
+    void followDisplay(DisplayChange change, int lines);
+    void showRecalled(const std::optional<QString> &command);
 
     ViewContext m_context;
     QString m_id;
@@ -112,4 +123,6 @@ private:
     bool m_sending = false;
     QString m_pendingCommand;
     QString m_commandStatus;
+    CommandHistory m_history;
+    ConsoleSearch *m_search;
 };

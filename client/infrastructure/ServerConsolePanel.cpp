@@ -1,9 +1,10 @@
 #include "ServerConsolePanel.h"
 
 #include "AlertLine.h"
+#include "ConsoleFindBar.h"
 #include "ConsoleOutputView.h"
+#include "ConsoleSearch.h"
 #include "Icons.h"
-#include "LineSource.h"
 #include "ServerConsole.h"
 #include "ServerDetail.h"
 #include "StaffSession.h"
@@ -12,7 +13,7 @@
 #include "Theme.h"
 
 #include <QCheckBox>
-#include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,27 @@ public:
     }
     QString line(int index) const override { return m_console.display().displayLine(index); }
     int lineLength(int index) const override { return m_console.display().lineLength(index); }
+    Tone tone(int index) const override
+    {
+        switch (m_console.display().severity(index)) {
+        case ConsoleLineStore::Severity::Plain:
+            break;
+        case ConsoleLineStore::Severity::Warning:
+            return Tone::Warning;
+        case ConsoleLineStore::Severity::Error:
+            return Tone::Danger;
+        }
+        return Tone::Plain;
+    }
+    QList<Mark> marks(int index) const override
+    {
+        const ConsoleSearch &search = m_console.search();
+        const auto current = search.current();
+        QList<Mark> marks;
+        for (const ConsoleSearch::Match &match : search.matchesOn(index))
+            marks.append({match.column, match.length, match == current});
+        return marks;
+    }
 
 private:
     const ServerConsole &m_console;
@@ -84,6 +106,8 @@ ServerConsolePanel::ServerConsolePanel(ServerDetail &detail, QWidget *parent)
     m_output->setObjectName(QStringLiteral("ConsoleOutput"));
     m_output->setAccessibleName(tr("Minecraft console output"));
     m_output->setSource(m_source.get());
+    m_findBar = new ConsoleFindBar(m_console->search(), *m_output);
+    allowed->addWidget(m_findBar);
     allowed->addWidget(m_output);
     allowed->addWidget(m_error);
 
@@ -112,6 +136,7 @@ ServerConsolePanel::ServerConsolePanel(ServerDetail &detail, QWidget *parent)
         allowed->addWidget(m_form);
         connect(m_command, &QLineEdit::textEdited, m_console, &ServerConsole::setCommandText);
         connect(m_command, &QLineEdit::returnPressed, m_console, &ServerConsole::sendCommand);
+        m_command->installEventFilter(this);
         connect(m_send, &QPushButton::clicked, m_console, &ServerConsole::sendCommand);
     }
     body()->addWidget(m_allowed);
@@ -219,6 +244,18 @@ void ServerConsolePanel::showEvent(QShowEvent *event)
 
 bool ServerConsolePanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_command && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (plain && key->key() == Qt::Key_Up) {
+            m_console->recallOlder();
+            return true;
+        }
+        if (plain && key->key() == Qt::Key_Down) {
+            m_console->recallNewer();
+            return true;
+        }
+    }
     if (watched == window() && event->type() == QEvent::Resize)
         fitOutputHeight();
     return Card::eventFilter(watched, event);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AlertLine;
+class ConsoleFindBar;
 class ConsoleOutputView;
 class QCheckBox;
 class QLabel;
@@ -24,6 +25,7 @@ public:
 
     ServerConsole &console() const { return *m_console; }
     ConsoleOutputView *outputView() const { return m_output; }
+    ConsoleFindBar *findBar() const { return m_findBar; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -48,6 +50,7 @@ private:
     QLabel *m_retention;
     QLabel *m_previewNote;
     ConsoleOutputView *m_output;
+    ConsoleFindBar *m_findBar;
     AlertLine *m_error;
     QWidget *m_form = nullptr;
     QLineEdit *m_command = nullptr;

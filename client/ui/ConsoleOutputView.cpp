@@ -1,6 +1,6 @@
 #include "ConsoleOutputView.h"
 
-#include "LineSource.h"
+#include "Theme.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -68,7 +68,7 @@ ConsolePosition positionOf(const LineSource &source, int offset)
     return {};
 }
 
-enum class KeyCommand { None, Copy, SelectAll, Top, Bottom };
+enum class KeyCommand { None, Copy, SelectAll, Find, Top, Bottom };
 
 KeyCommand commandFor(const QKeyEvent *event)
 {
@@ -76,6 +76,8 @@ KeyCommand commandFor(const QKeyEvent *event)
         return KeyCommand::Copy;
     if (event->matches(QKeySequence::SelectAll))
         return KeyCommand::SelectAll;
+    if (event->matches(QKeySequence::Find))
+        return KeyCommand::Find;
     // Home and End go to the ends with or without Ctrl: there is no caret to move along a line.
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (modifiers != Qt::NoModifier && modifiers != Qt::ControlModifier)
@@ -480,6 +482,27 @@ int ConsoleOutputView::firstVisibleLine() const
     return m_layout.lineCount() == 0 ? 0 : m_layout.lineAtRow(m_top);
 }
 
+int ConsoleOutputView::lastVisibleLine() const
+{
+    return m_layout.lineCount() == 0 ? 0 : m_layout.lineAtRow(m_top + visibleRows() - 1);
+}
+
+void ConsoleOutputView::reveal(ConsolePosition position)
+{
+    if (position.line < 0 || position.line >= m_layout.lineCount())
+        return;
+    const qint64 row = m_layout.firstRowOf(position.line)
+        + std::min(position.column / m_layout.columns(), m_layout.rowsOf(position.line) - 1);
+    if (row < m_top || row >= m_top + visibleRows())
+        scrollTo(row - visibleRows() / 2, true);
+    viewport()->update();
+}
+
+void ConsoleOutputView::marksChanged()
+{
+    viewport()->update();
+}
+
 QString ConsoleOutputView::selectedText() const
 {
     if (!m_source || m_selection.isEmpty())
@@ -645,6 +668,9 @@ void ConsoleOutputView::keyPressEvent(QKeyEvent *event)
     case KeyCommand::SelectAll:
         selectAll();
         break;
+    case KeyCommand::Find:
+        Q_EMIT findRequested();
+        break;
     case KeyCommand::Top:
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
         break;
@@ -768,10 +794,11 @@ void ConsoleOutputView::paintEvent(QPaintEvent *event)
     const qint64 endRow = std::min(m_layout.rowCount(), m_top + event->rect().bottom() / m_lineHeight + 1);
     for (int line = m_layout.lineAtRow(row); row < endRow; ++line) {
         const QString text = m_source->line(line);
+        const LineLook look{m_source->tone(line), m_source->marks(line)};
         const qint64 firstRow = m_layout.firstRowOf(line);
         const qint64 lineEnd = std::min(firstRow + m_layout.rowsOf(line), endRow);
         for (; row < lineEnd; ++row)
-            paintRow(painter, text, line, int(row - firstRow), rowTop(row));
+            paintRow(painter, text, look, line, int(row - firstRow), rowTop(row));
     }
 }
 
@@ -783,13 +810,26 @@ void ConsoleOutputView::paintPlaceholder(QPainter &painter) const
     painter.drawText(viewport()->rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_placeholder);
 }
 
-void ConsoleOutputView::paintRow(QPainter &painter, const QString &text, int line, int rowInLine, int y) const
+void ConsoleOutputView::fillCells(QPainter &painter, int from, int to, int rowFrom, int rowTo, int y,
+                                  const QColor &color) const
+{
+    from = std::clamp(from, rowFrom, rowTo);
+    to = std::clamp(to, rowFrom, rowTo);
+    if (from < to)
+        painter.fillRect(QRectF((from - rowFrom) * m_advance, y, (to - from) * m_advance, m_lineHeight), color);
+}
+
+void ConsoleOutputView::paintRow(QPainter &painter, const QString &text, const LineLook &look, int line,
+                                 int rowInLine, int y) const
 {
     const int length = int(text.size());
     const int columns = m_layout.columns();
     const int from = rowInLine * columns;
     // Never before `from`, even if the owner changed a line and has not told us yet.
     const int to = std::max(from, int(std::min<qint64>(qint64(from) + columns, length)));
+    for (const LineSource::Mark &mark : look.marks)
+        fillCells(painter, mark.column, mark.column + mark.length, from, to, y,
+                  mark.current ? Theme::CurrentMatch : Theme::Match);
     int selectedFrom = to;
     int selectedTo = to;
     const ConsolePosition start = m_selection.start();
@@ -802,14 +842,21 @@ void ConsoleOutputView::paintRow(QPainter &painter, const QString &text, int lin
         const int lineTo = line == end.line ? std::min(end.column, length) : length + 1;
         selectedFrom = std::clamp(lineFrom, from, rowEnd);
         selectedTo = std::clamp(lineTo, from, rowEnd);
-        if (selectedFrom < selectedTo)
-            painter.fillRect(QRectF((selectedFrom - from) * m_advance, y, (selectedTo - selectedFrom) * m_advance,
-                                    m_lineHeight),
-                             palette().color(QPalette::Highlight));
+        fillCells(painter, selectedFrom, selectedTo, from, rowEnd, y, palette().color(QPalette::Highlight));
     }
     const int textFrom = std::min(selectedFrom, to);
     const int textTo = std::min(selectedTo, to);
-    painter.setPen(palette().color(QPalette::Text));
+    switch (look.tone) {
+    case LineSource::Tone::Plain:
+        painter.setPen(palette().color(QPalette::Text));
+        break;
+    case LineSource::Tone::Warning:
+        painter.setPen(Theme::Warning);
+        break;
+    case LineSource::Tone::Danger:
+        painter.setPen(Theme::Danger);
+        break;
+    }
     drawCells(painter, text, from, from, textFrom, y);
     drawCells(painter, text, from, textTo, to, y);
     painter.setPen(palette().color(QPalette::HighlightedText));

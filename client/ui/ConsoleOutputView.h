@@ -7,7 +7,7 @@
 #include <compare>
 #include <deque>
 
-class LineSource;
+#include "LineSource.h"
 
 // A place in the text: a line and a UTF-16 column in it (column == length is the end of the line).
 struct ConsolePosition
@@ -112,6 +112,11 @@ public:
     void scrollToEnd();
     qint64 distanceFromBottom() const;
     int firstVisibleLine() const;
+    int lastVisibleLine() const;
+    // Scrolls, as the reader would, until the place is in view, in the middle when it was not.
+    void reveal(ConsolePosition position);
+    // The source's marks changed.
+    void marksChanged();
 
     bool hasSelection() const { return !m_selection.isEmpty(); }
     QString selectedText() const;
@@ -125,6 +130,8 @@ Q_SIGNALS:
     // The scroll position moved by anything other than this class's own calls and content or
     // size changes: wheel, keys, the scroll bar, dragging a selection past the edge.
     void userScrolled();
+    // Ctrl+F: the reader wants to find text in the output.
+    void findRequested();
 
 protected:
     bool event(QEvent *event) override;
@@ -159,7 +166,13 @@ private:
     int rowTop(qint64 row) const;
     void scrollToShowByUser(int line);
     void paintPlaceholder(QPainter &painter) const;
-    void paintRow(QPainter &painter, const QString &text, int line, int rowInLine, int y) const;
+    struct LineLook
+    {
+        LineSource::Tone tone = LineSource::Tone::Plain;
+        QList<LineSource::Mark> marks;
+    };
+    void paintRow(QPainter &painter, const QString &text, const LineLook &look, int line, int rowInLine, int y) const;
+    void fillCells(QPainter &painter, int from, int to, int rowFrom, int rowTo, int y, const QColor &color) const;
     void drawCells(QPainter &painter, const QString &text, int rowStart, int from, int to, int y) const;
     void notifyAppended(qint64 oldCharacterCount, int oldLineCount, int oldLastLineLength);
     void notifyDropped(qint64 characters);

@@ -53,6 +53,22 @@ private Q_SLOTS:
         QCOMPARE(MinecraftTimestamps::logLineSeconds(line).value_or(-1), seconds);
     }
 
+    void severityFromTheLevelTag()
+    {
+        ConsoleLineStore store(QLocale::c());
+        store.replace(QStringLiteral("[12:00:00] [main/INFO]: fine\n"
+                                     "[12:00:01] [main/WARN]: slow\n"
+                                     "[12:00:02] [main/ERROR]: broken\n"
+                                     "[12:00:03] [main/FATAL]: gone\n"
+                                     "[12:00:04] WARN without a tag\n"
+                                     "ERROR at the start"),
+                      0);
+        using S = ConsoleLineStore::Severity;
+        const QList<S> expected{S::Plain, S::Warning, S::Error, S::Error, S::Plain, S::Plain};
+        for (int i = 0; i < store.lineCount(); ++i)
+            QCOMPARE(store.severity(i), expected.at(i));
+    }
+
     void conversion_data()
     {
         QTest::addColumn<QString>("text");

@@ -265,6 +265,28 @@ private Q_SLOTS:
         QVERIFY(!f.console.isSending());
     }
 
+    void commandsSentAreRecalled()
+    {
+        Fixture f;
+        f.read()->reply(200, snapshot("s1", 0, 4, "one\n"));
+        f.console.setCommandText(QStringLiteral("say one"));
+        f.console.sendCommand();
+        f.command()->reply(200, R"({"id":"cmd-1"})");
+        // Refused while the first is pending: not sent, so not recalled.
+        f.console.setCommandText(QStringLiteral("say refused"));
+        f.console.sendCommand();
+        f.status()->reply(200, R"({"status":"sent"})");
+
+        f.console.setCommandText(QStringLiteral("say tw"));
+        f.console.recallOlder();
+        QCOMPARE(f.console.commandText(), QStringLiteral("say one"));
+        f.console.recallOlder();
+        QCOMPARE(f.console.commandText(), QStringLiteral("say one"));
+        f.console.recallNewer();
+        QCOMPARE(f.console.commandText(), QStringLiteral("say tw"));
+        QCOMPARE(f.console.history().commands(), QStringList{QStringLiteral("say one")});
+    }
+
     void nonOperatorSendsNothing()
     {
         Fixture f(true, false);

@@ -1,4 +1,5 @@
 #include "ConsoleOutputView.h"
+#include "ConsoleSearch.h"
 #include "SignedInFixture.h"
 #include "ServerConsole.h"
 #include "ServerConsolePanel.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -133,6 +135,57 @@ private Q_SLOTS:
         QVERIFY(send->isEnabled());
         QTest::keyClick(input, Qt::Key_Return);
         QVERIFY(f.transport.pending(QStringLiteral("/console/commands")));
+    }
+
+    void upAndDownRecallSentCommands()
+    {
+        Fixture f;
+        f.read()->reply(200, snapshot(0, 10, lines(0, 1)));
+        auto *input = findByName<QLineEdit>(*f.panel, QStringLiteral("Minecraft console command"));
+        QTest::keyClicks(input, QStringLiteral("say one"));
+        QTest::keyClick(input, Qt::Key_Return);
+        f.transport.pending(QStringLiteral("/console/commands"))->reply(200, R"({"id":"c1"})");
+        f.transport.pending(QStringLiteral("/console/commands/c1"))->reply(200, R"({"status":"sent"})");
+        QVERIFY(input->text().isEmpty());
+
+        QTest::keyClicks(input, QStringLiteral("say t"));
+        QTest::keyClick(input, Qt::Key_Up);
+        QCOMPARE(input->text(), QStringLiteral("say one"));
+        QCOMPARE(input->cursorPosition(), 7);
+        QTest::keyClick(input, Qt::Key_Down);
+        QCOMPARE(input->text(), QStringLiteral("say t"));
+        QCOMPARE(f.panel->console().commandText(), QStringLiteral("say t"));
+    }
+
+    void ctrlFInTheOutputFindsAndEscapeCloses()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.read()->reply(200, snapshot(0, 100, lines(0, 300)));
+        ConsoleOutputView *output = f.panel->outputView();
+        auto *field = findByName<QLineEdit>(*f.panel, QStringLiteral("Find in console output"));
+        QVERIFY(!field->isVisible());
+
+        output->setFocus();
+        QTest::keyClick(output, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(field->isVisible());
+        QVERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("LINE 12 "));
+        f.clock.advance(0);
+        QVERIFY(findByName<QLabel>(*f.panel, QStringLiteral("1 of 1")));
+        // Taken to the match, away from the end, so following stops.
+        QVERIFY(output->firstVisibleLine() <= 12 && output->lastVisibleLine() >= 12);
+        QVERIFY(!findByName<QCheckBox>(*f.panel, QStringLiteral("Follow output"))->isChecked());
+
+        QTest::mouseClick(findByName<QPushButton>(*f.panel, QStringLiteral("Match case")), Qt::LeftButton);
+        f.clock.advance(0);
+        QVERIFY(findByName<QLabel>(*f.panel, QStringLiteral("No matches")));
+
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(!field->isVisible());
+        QVERIFY(output->hasFocus());
+        QVERIFY(f.panel->console().search().text().isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ConsoleOutputView.h"
 #include "LineSource.h"
+#include "Theme.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -698,6 +699,41 @@ private Q_SLOTS:
             QCOMPARE((text->*query)(offset, boundary, &start, &end), wanted);
             QCOMPARE(std::pair(start, end), std::pair(wantedStart, wantedEnd));
         }
+    }
+
+    void tonesAndMarksArePainted()
+    {
+        class Looks final : public ListSource
+        {
+        public:
+            Tone tone(int index) const override { return index == 1 ? Tone::Warning : index == 2 ? Tone::Danger : Tone::Plain; }
+            QList<Mark> marks(int index) const override
+            {
+                return index == 0 ? QList<Mark>{{0, 4, true}} : index == 3 ? QList<Mark>{{0, 4, false}} : QList<Mark>{};
+            }
+        } source;
+        source.lines = {QStringLiteral("MMMM plain"), QStringLiteral("MMMM warn"), QStringLiteral("MMMM error"),
+                        QStringLiteral("MMMM found")};
+        ConsoleOutputView view;
+        view.resize(400, 200);
+        view.setSource(&source);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage image = view.viewport()->grab().toImage();
+        const auto row = [&](int line) { return image.copy(0, line * view.lineHeight(), image.width(), view.lineHeight()); };
+        const auto near = [](const QColor &wanted) {
+            return [wanted](QColor c) {
+                return std::abs(c.red() - wanted.red()) < 24 && std::abs(c.green() - wanted.green()) < 24
+                    && std::abs(c.blue() - wanted.blue()) < 24;
+            };
+        };
+        QVERIFY(hasPixel(row(0), near(Theme::CurrentMatch)));
+        QVERIFY(!hasPixel(row(0), near(Theme::Danger)));
+        QVERIFY(hasPixel(row(1), near(Theme::Warning)));
+        QVERIFY(hasPixel(row(2), near(Theme::Danger)));
+        QVERIFY(!hasPixel(row(2), near(Theme::Match)));
+        QVERIFY(hasPixel(row(3), near(Theme::Match)));
+        QVERIFY(!hasPixel(row(3), near(Theme::CurrentMatch)));
     }
 };
 

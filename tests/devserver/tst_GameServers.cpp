@@ -31,6 +31,8 @@ private:
 namespace {
 
 const QStringList FastNetwork{QStringLiteral("--sim-speed"), QStringLiteral("20"), QStringLiteral("--no-crashes")};
+// Phases that a test looks at while they run: long enough for a loaded machine to answer inside them.
+const QStringList WatchedNetwork{QStringLiteral("--sim-speed"), QStringLiteral("2"), QStringLiteral("--no-crashes")};
 constexpr int WaitMs = 15000;
 
 QJsonObject detail(const DevServerProcess &server, const QString &token, const QString &id)
@@ -274,7 +276,7 @@ void tst_GameServers::idsArePercentDecoded()
 void tst_GameServers::powerActionsRunTheirCourse()
 {
     DevServerProcess server;
-    server.setExtraArguments(FastNetwork);
+    server.setExtraArguments(WatchedNetwork);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     QString token = server.signIn(QStringLiteral("admin"));
     const auto field = [&](const char *id, const char *key) { return detail(server, token, QLatin1String(id)).value(key); };

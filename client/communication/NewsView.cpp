@@ -49,10 +49,10 @@ NewsView::NewsView(const ViewContext &context, QWidget *parent)
     m_search->setAccessibleName(tr("Search"));
     FormFields::prepare(m_kind, tr("Kind filter"));
     m_kind->addItems(NewsFeed::kindFilters());
-    auto *refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"));
+    m_refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"));
     tools->addWidget(m_search, 1);
     tools->addWidget(m_kind);
-    tools->addWidget(refresh);
+    tools->addWidget(m_refresh);
     tools->addWidget(m_new);
     layout->addLayout(tools);
 
@@ -70,12 +70,17 @@ NewsView::NewsView(const ViewContext &context, QWidget *parent)
     layout->addWidget(FormFields::plainScroll(content), 1);
 
     connect(acknowledge, &QPushButton::clicked, m_feed, &NewsFeed::refresh);
-    connect(refresh, &QPushButton::clicked, m_feed, &NewsFeed::refresh);
+    connect(m_refresh, &QPushButton::clicked, m_feed, &NewsFeed::refresh);
     connect(m_new, &QPushButton::clicked, m_feed, &NewsFeed::newArticle);
     connect(m_search, &QLineEdit::textEdited, m_feed, &NewsFeed::setSearchText);
     connect(m_kind, &QComboBox::activated, m_feed, [this] { m_feed->setKindFilter(m_kind->currentText()); });
     connect(m_feed, &NewsFeed::changed, this, &NewsView::render);
     render();
+}
+
+QAbstractButton *NewsView::refreshButton() const
+{
+    return m_refresh;
 }
 
 void NewsView::render()

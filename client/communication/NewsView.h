@@ -2,6 +2,7 @@
 
 #include "KeyedWidgetList.h"
 #include "NewsArticle.h"
+#include "ShortcutTargets.h"
 
 #include <QWidget>
 
@@ -16,13 +17,15 @@ class QPushButton;
 struct ViewContext;
 
 // The News page: articles with filter and search, and for managers the editor.
-class NewsView : public QWidget
+class NewsView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
     explicit NewsView(const ViewContext &context, QWidget *parent = nullptr);
 
     NewsFeed &feed() const { return *m_feed; }
+    QLineEdit *searchField() const override { return m_search; }
+    QAbstractButton *refreshButton() const override;
 
 private:
     void render();
@@ -34,6 +37,7 @@ private:
     QLineEdit *m_search;
     QComboBox *m_kind;
     QPushButton *m_new;
+    QPushButton *m_refresh;
     NewsEditor *m_editor;
     QWidget *m_cards;
     QLabel *m_empty;

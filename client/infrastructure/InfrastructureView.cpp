@@ -53,6 +53,7 @@ void InfrastructureView::showScreen()
         return;
     m_screenKind = int(screen);
     delete m_screen;
+    m_back = nullptr;
     switch (screen) {
     case ServerDirectory::Screen::Directory:
         m_screen = new ServerDirectoryView(*m_directory);
@@ -61,6 +62,7 @@ void InfrastructureView::showScreen()
         auto *detail = new ServerDetailView(m_context, m_directory->selectedId());
         connect(detail, &ServerDetailView::allServers, m_directory, &ServerDirectory::showDirectory);
         m_screen = detail;
+        m_back = detail->allServersButton();
         break;
     }
     case ServerDirectory::Screen::Host: {
@@ -71,6 +73,7 @@ void InfrastructureView::showScreen()
                                   Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
         connect(back, &QPushButton::clicked, m_directory, &ServerDirectory::showDirectory);
         layout->addWidget(back, 0, Qt::AlignLeft);
+        m_back = back;
         layout->addWidget(new HostView(m_context), 1);
         break;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GameServerRecord.h"
+#include "ShortcutTargets.h"
 #include "ViewContext.h"
 
 #include <QWidget>
@@ -11,7 +12,7 @@ class ServerDirectory;
 
 // The game infrastructure, shown by the frame in one of three modes:
 // "overview" (the dashboard card), "servers" and "logs".
-class InfrastructureView : public QWidget
+class InfrastructureView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
     // The live game server status; read by mode "overview" only.
     void setServer(const GameServerStatus &server);
     ServerDirectory *directory() const { return m_directory; }
+    // "All servers" of the server detail or the host view; none on the directory.
+    QAbstractButton *backButton() const override { return m_back; }
 
 private:
     void showScreen();
@@ -32,5 +35,6 @@ private:
     QLabel *m_overviewLine = nullptr;
     ServerDirectory *m_directory = nullptr;
     QWidget *m_screen = nullptr;
+    QAbstractButton *m_back = nullptr;
     int m_screenKind = -1;
 };

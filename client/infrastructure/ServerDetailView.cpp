@@ -43,10 +43,10 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
     layout->setSpacing(SpacingPx);
     auto *top = new QHBoxLayout;
     top->setSpacing(SpacingPx);
-    auto *back = styledButton(tr("All servers"), QStringLiteral("SecondaryButton"),
-                              Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
-    connect(back, &QPushButton::clicked, this, &ServerDetailView::allServers);
-    top->addWidget(back, 0, Qt::AlignLeft | Qt::AlignTop);
+    m_allServers = styledButton(tr("All servers"), QStringLiteral("SecondaryButton"),
+                                Icons::icon(QStringLiteral("arrow-left"), Theme::MainText));
+    connect(m_allServers, &QPushButton::clicked, this, &ServerDetailView::allServers);
+    top->addWidget(m_allServers, 0, Qt::AlignLeft | Qt::AlignTop);
     m_head = headPanel();
     top->addWidget(m_head, 1);
     layout->addLayout(top);
@@ -85,6 +85,11 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
 
     connect(m_detail, &ServerDetail::changed, this, &ServerDetailView::render);
     render();
+}
+
+QAbstractButton *ServerDetailView::allServersButton() const
+{
+    return m_allServers;
 }
 
 QWidget *ServerDetailView::headPanel()

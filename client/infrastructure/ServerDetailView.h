@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class AlertLine;
+class QAbstractButton;
 class CardGridLayout;
 class QLabel;
 class QPushButton;
@@ -24,6 +25,7 @@ public:
     ServerDetailView(const ViewContext &context, const QString &id, QWidget *parent = nullptr);
 
     ServerDetail &detail() const { return *m_detail; }
+    QAbstractButton *allServersButton() const;
 
 Q_SIGNALS:
     void allServers();
@@ -43,6 +45,7 @@ private:
     ServerDetail *m_detail;
     AlertLine *m_error;
     QLabel *m_loading;
+    QPushButton *m_allServers = nullptr;
     QWidget *m_content;
     QWidget *m_head = nullptr;
     QLabel *m_kind = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ProjectBoard.h"
+#include "ShortcutTargets.h"
 #include "TaskEditorDialog.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ class QLineEdit;
 
 // The Boards page: toolbar with search and priority filter, the progress line, five
 // columns of cards, and the task editor dialog.
-class BoardView : public QWidget
+class BoardView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ public:
 
     ProjectBoard &logic() const { return *m_logic; }
     TaskEditorDialog *editorDialog() const { return m_dialog; }
+    QLineEdit *searchField() const override { return m_search; }
 
 private:
     void render();

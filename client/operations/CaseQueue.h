@@ -32,6 +32,8 @@ public:
     // done(true) follows a successful change once the list shows it.
     bool act(const QJsonObject &body, std::function<void(bool ok)> done = {});
     bool isActing() const { return m_acting; }
+    // A load has succeeded since the queue was made.
+    bool hasLoaded() const { return m_load->hasLoaded(); }
 
     // Set by a failed load or change, or by the view's own check; only a successful change
     // clears it.

@@ -60,6 +60,7 @@ public:
 
     // emptyQueue shows the empty text; entries hidden by the filters show nothing.
     void show(const QList<CaseEntry> &entries, const QString &selectedId, bool emptyQueue);
+    QLineEdit *searchField() const { return m_search; }
 
     // Forwards the user's search, filter and choice to a queue's logic.
     template <typename Queue>

@@ -3,6 +3,7 @@
 #include "KeyedWidgetList.h"
 #include "PlayerRowDelegate.h"
 #include "PlayersPage.h"
+#include "ShortcutTargets.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +26,7 @@ class QVBoxLayout;
 
 // The Players page: the player table with its search, and the profile of the chosen account
 // with its tabs and the action dialog.
-class PlayersView : public QWidget
+class PlayersView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
@@ -33,6 +34,7 @@ public:
 
     PlayersPage &page() const { return *m_page; }
     void setQuery(const QString &query) { m_page->setFrameQuery(query); }
+    QLineEdit *searchField() const override { return m_search; }
 
 private:
     QWidget *buildList();

@@ -44,6 +44,11 @@ ReportsView::ReportsView(const ViewContext &context, QWidget *parent)
     render();
 }
 
+QLineEdit *ReportsView::searchField() const
+{
+    return m_list->searchField();
+}
+
 QWidget *ReportsView::buildDetail()
 {
     auto *detail = new QWidget;

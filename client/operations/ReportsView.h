@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ShortcutTargets.h"
+
 #include <QWidget>
 
 class AlertLine;
@@ -16,7 +18,7 @@ struct ViewContext;
 
 // The Reports page: counts per status, the queue of player reports, and one report with its
 // evidence, internal notes and public outcome.
-class ReportsView : public QWidget
+class ReportsView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
@@ -25,6 +27,7 @@ public:
     explicit ReportsView(const ViewContext &context, QWidget *parent = nullptr);
 
     ReportQueue &queue() const { return *m_queue; }
+    QLineEdit *searchField() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

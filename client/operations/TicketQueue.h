@@ -27,6 +27,7 @@ public:
     QString errorText() const { return m_queue.core().errorText(); }
     bool isActing() const { return m_queue.core().isActing(); }
     const QList<TicketRecord> &tickets() const { return m_queue.items(); }
+    bool hasLoaded() const { return m_queue.core().hasLoaded(); }
 
     // The list column.
     CaseFilter filter() const { return m_filter; }

@@ -37,6 +37,11 @@ TicketsView::TicketsView(const ViewContext &context, QWidget *parent)
     render();
 }
 
+QLineEdit *TicketsView::searchField() const
+{
+    return m_list->searchField();
+}
+
 QWidget *TicketsView::buildDetail()
 {
     auto *detail = new QWidget;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ShortcutTargets.h"
 #include "TicketRecord.h"
 
 #include <QWidget>
@@ -18,13 +19,14 @@ struct ViewContext;
 
 // The Ticket page: the queue of support tickets, one ticket's conversation with its
 // controls, and the answer composer.
-class TicketsView : public QWidget
+class TicketsView : public QWidget, public ShortcutTargets
 {
     Q_OBJECT
 public:
     explicit TicketsView(const ViewContext &context, QWidget *parent = nullptr);
 
     TicketQueue &queue() const { return *m_queue; }
+    QLineEdit *searchField() const override;
 
 private:
     QWidget *buildDetail();

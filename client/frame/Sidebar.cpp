@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,15 +129,18 @@ QWidget *Sidebar::accountMenu()
     connect(settings, &QPushButton::clicked, &m_workspace, &Workspace::openAccountSettings);
     connect(m_signOut, &QPushButton::clicked, &m_workspace, &Workspace::signOut);
     m_menu->hide();
-    m_closeMenu = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_closeMenu->setEnabled(false);
-    connect(m_closeMenu, &QShortcut::activated, this, [this] {
-        // Focus goes back to the account button rather than on to whatever follows the menu.
-        if (m_menu->isAncestorOf(QApplication::focusWidget()))
-            m_accountButton->setFocus(Qt::OtherFocusReason);
-        m_workspace.toggleAccountMenu();
-    });
     return m_menu;
+}
+
+bool Sidebar::closeAccountMenu()
+{
+    if (!m_workspace.isAccountMenuOpen())
+        return false;
+    // Focus goes back to the account button rather than on to whatever follows the menu.
+    if (m_menu->isAncestorOf(QApplication::focusWidget()))
+        m_accountButton->setFocus(Qt::OtherFocusReason);
+    m_workspace.toggleAccountMenu();
+    return true;
 }
 
 QWidget *Sidebar::accountButton()
@@ -175,7 +177,6 @@ void Sidebar::render()
         button->setBadge(m_workspace.badge(button->page()));
     }
     m_menu->setVisible(m_workspace.isAccountMenuOpen());
-    m_closeMenu->setEnabled(m_workspace.isAccountMenuOpen());
     m_signOut->setEnabled(m_workspace.canSignOut());
 }
 

@@ -7,7 +7,6 @@
 class NavButton;
 class QLabel;
 class QPushButton;
-class QShortcut;
 class QVBoxLayout;
 class Workspace;
 
@@ -21,6 +20,8 @@ public:
     void render();
     void setCompact(bool compactHeight, bool narrow);
     NavButton *button(PageId page) const;
+    // False when the account menu was not open.
+    bool closeAccountMenu();
 
 private:
     QWidget *brand();
@@ -34,6 +35,5 @@ private:
     QFrame *m_menu = nullptr;
     QPushButton *m_signOut = nullptr;
     QPushButton *m_accountButton = nullptr;
-    QShortcut *m_closeMenu = nullptr;
     QLabel *m_avatar = nullptr;
 };

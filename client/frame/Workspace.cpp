@@ -127,6 +127,11 @@ void Workspace::showHelp()
     removal->start(ToastMs);
 }
 
+CommandPalette::Sources Workspace::paletteSources() const
+{
+    return {PageTable::pages(canManageReleases()), m_lastServers, m_lastTickets};
+}
+
 void Workspace::refresh()
 {
     ++m_refreshCounter;

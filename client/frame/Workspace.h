@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CommandPalette.h"
 #include "PageTable.h"
 #include "ViewContext.h"
 
@@ -46,6 +47,12 @@ public:
     void showHelp();
     void refresh();
 
+    // The palette offers the servers and tickets that their pages last loaded; the frame
+    // hands them over while those pages are shown.
+    void rememberServers(const QList<GameServerListing> &servers) { m_lastServers = servers; }
+    void rememberTickets(const QList<TicketRecord> &tickets) { m_lastTickets = tickets; }
+    CommandPalette::Sources paletteSources() const;
+
 Q_SIGNALS:
     void changed();
     void pageChanged();
@@ -61,4 +68,6 @@ private:
     int m_refreshCounter = 0;
     QString m_toast;
     bool m_accountMenuOpen = false;
+    QList<GameServerListing> m_lastServers;
+    QList<TicketRecord> m_lastTickets;
 };

@@ -3,6 +3,7 @@
 #include "AnalyticsPage.h"
 #include "BoardView.h"
 #include "ChatView.h"
+#include "CommandPaletteView.h"
 #include "DashboardView.h"
 #include "Icons.h"
 #include "InfrastructureView.h"
@@ -10,20 +11,26 @@
 #include "ReleaseDesk.h"
 #include "ReleasesView.h"
 #include "LiveStatus.h"
+#include "NavButton.h"
 #include "PlayersView.h"
 #include "RecruitmentView.h"
 #include "NoticesWidget.h"
 #include "ReportsView.h"
+#include "ServerDirectory.h"
+#include "ShortcutsDialog.h"
 #include "Sidebar.h"
 #include "SettingsPage.h"
 #include "StaffUsersView.h"
 #include "StyledButton.h"
 #include "Theme.h"
+#include "TicketQueue.h"
 #include "TicketsView.h"
 #include "Workspace.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +85,17 @@ WorkspaceFrame::WorkspaceFrame(const ViewContext &context, QWidget *parent)
     m_toast->setObjectName(QStringLiteral("Toast"));
     m_toast->setAccessibleDescription(tr("Status"));
     m_toast->hide();
+
+    ShortcutMap::Frame lent;
+    lent.frame = this;
+    lent.refresh = m_refresh;
+    lent.filter = m_search;
+    lent.page = [this] { return m_page; };
+    lent.navigationButton = [this](PageId page) { return m_sidebar->button(page); };
+    lent.overlay = [this] { return overlay(); };
+    lent.show = [this](ShortcutMap::Overlay overlay) { showOverlay(overlay); };
+    lent.closeMenu = [this] { return m_sidebar->closeAccountMenu(); };
+    m_shortcuts = new ShortcutMap(*m_workspace, std::move(lent), this);
 
     connect(m_workspace, &Workspace::changed, this, &WorkspaceFrame::render);
     connect(m_workspace, &Workspace::pageChanged, this, &WorkspaceFrame::showPage);
@@ -156,10 +174,10 @@ QWidget *WorkspaceFrame::pageHeading()
     titles->addWidget(m_title);
     titles->addWidget(m_description);
     layout->addLayout(titles, 1);
-    auto *refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"),
-                                 Icons::icon(QStringLiteral("refresh"), Theme::MainText));
-    connect(refresh, &QPushButton::clicked, m_workspace, &Workspace::refresh);
-    layout->addWidget(refresh, 0, Qt::AlignVCenter);
+    m_refresh = styledButton(tr("Refresh"), QStringLiteral("SecondaryButton"),
+                             Icons::icon(QStringLiteral("refresh"), Theme::MainText));
+    connect(m_refresh, &QPushButton::clicked, m_workspace, &Workspace::refresh);
+    layout->addWidget(m_refresh, 0, Qt::AlignVCenter);
     return m_heading;
 }
 
@@ -204,6 +222,14 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
                                             page == PageId::Logs ? QStringLiteral("logs") : QStringLiteral("servers"),
                                             status.gameServer());
         connect(&status, &LiveStatus::changed, view, [view, &status] { view->setServer(status.gameServer()); });
+        if (ServerDirectory *directory = view->directory()) {
+            connect(directory, &ServerDirectory::changed, this, [this, directory] {
+                if (directory->hasList())
+                    m_workspace->rememberServers(directory->servers());
+                // Its "All servers" comes and goes with the screen.
+                m_shortcuts->labelPage();
+            });
+        }
         return view;
     }
     if (page == PageId::Players) {
@@ -228,8 +254,15 @@ QWidget *WorkspaceFrame::buildPage(PageId page)
         return new RecruitmentView(m_workspace->context());
     if (page == PageId::Users)
         return new StaffUsersView(m_workspace->context());
-    if (page == PageId::Ticket)
-        return new TicketsView(m_workspace->context());
+    if (page == PageId::Ticket) {
+        auto *view = new TicketsView(m_workspace->context());
+        TicketQueue *queue = &view->queue();
+        connect(queue, &TicketQueue::changed, this, [this, queue] {
+            if (queue->hasLoaded())
+                m_workspace->rememberTickets(queue->tickets());
+        });
+        return view;
+    }
     if (page == PageId::Reports)
         return new ReportsView(m_workspace->context());
     if (page == PageId::Chat)
@@ -245,7 +278,89 @@ void WorkspaceFrame::showPage()
     m_page = buildPage(m_workspace->page());
     m_page->setObjectName(QStringLiteral("Page"));
     m_pageArea->addWidget(m_page, 1);
+    m_shortcuts->labelPage();
     render();
+}
+
+CommandPaletteView *WorkspaceFrame::palette() const
+{
+    return m_palette;
+}
+
+ShortcutsDialog *WorkspaceFrame::shortcutsDialog() const
+{
+    return m_help;
+}
+
+ShortcutMap::Overlay WorkspaceFrame::overlay() const
+{
+    if (m_palette)
+        return ShortcutMap::Overlay::Palette;
+    return m_help ? ShortcutMap::Overlay::Help : ShortcutMap::Overlay::None;
+}
+
+void WorkspaceFrame::showOverlay(ShortcutMap::Overlay overlay)
+{
+    if (overlay == this->overlay())
+        return;
+    const bool wasOpen = this->overlay() != ShortcutMap::Overlay::None;
+    // Closed from within its own key handling, so it goes once that is over.
+    for (QWidget *open : {static_cast<QWidget *>(m_palette), static_cast<QWidget *>(m_help)}) {
+        if (open) {
+            open->hide();
+            open->deleteLater();
+        }
+    }
+    m_palette.clear();
+    m_help.clear();
+    if (!wasOpen)
+        m_focusBeforeOverlay = QApplication::focusWidget();
+    if (overlay == ShortcutMap::Overlay::Palette) {
+        m_palette = new CommandPaletteView(m_workspace->context(), m_workspace->paletteSources(), this);
+        connect(m_palette, &CommandPaletteView::chosen, this, &WorkspaceFrame::open);
+        m_palette->setOpen(true);
+        m_palette->field()->setFocus(Qt::ShortcutFocusReason);
+    } else if (overlay == ShortcutMap::Overlay::Help) {
+        m_help = new ShortcutsDialog(m_shortcuts->entries(), this);
+        connect(m_help, &ShortcutsDialog::closeRequested, this, [this] { showOverlay(ShortcutMap::Overlay::None); });
+        m_help->setOpen(true);
+        m_help->closeButton()->setFocus(Qt::ShortcutFocusReason);
+    } else if (m_focusBeforeOverlay && m_focusBeforeOverlay->isVisible()) {
+        m_focusBeforeOverlay->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void WorkspaceFrame::open(const CommandPalette::Choice &choice)
+{
+    showOverlay(ShortcutMap::Overlay::None);
+    m_workspace->navigate(choice.page);
+    switch (choice.kind) {
+    case CommandPalette::Kind::Page:
+        break;
+    case CommandPalette::Kind::Server:
+        if (auto *view = qobject_cast<InfrastructureView *>(m_page); view && view->directory())
+            view->directory()->select(choice.key);
+        break;
+    case CommandPalette::Kind::Player:
+        // Searched by name, so the profile finds its account in the list it reads it from.
+        if (auto *view = qobject_cast<PlayersView *>(m_page)) {
+            view->page().setSearchText(choice.title);
+            view->page().select(choice.key);
+        }
+        break;
+    case CommandPalette::Kind::Ticket:
+        if (auto *view = qobject_cast<TicketsView *>(m_page))
+            view->queue().select(choice.key);
+        break;
+    }
+}
+
+void WorkspaceFrame::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier
+        && m_shortcuts->trigger(ShortcutMap::Action::Back))
+        return;
+    QWidget::keyPressEvent(event);
 }
 
 void WorkspaceFrame::render()

@@ -33,27 +33,24 @@ bool typingInto(const QWidget *widget)
 ShortcutMap::ShortcutMap(Workspace &workspace, Frame frame, QObject *parent)
     : QObject(parent), m_workspace(workspace), m_frame(std::move(frame))
 {
-    // Escape is not among them: it reaches the frame only when the focused control has no
-    // use for it, so a field or list that answers Escape itself keeps doing so.
-    for (const Entry &entry : entries()) {
+    // Every key is a window shortcut but Escape, which the frame takes only when the focused
+    // control has no use for it: a field or list that answers Escape itself keeps doing so.
+    const QList<PageInfo> navigation = m_workspace.navigation();
+    for (const Entry &entry : entries(navigation)) {
+        if (entry.action == Action::Page)
+            label(m_frame.navigationButton(navigation.at(entry.page).id), entry.keys);
         for (const QKeySequence &keys : entry.keys) {
             if (keys == QKeySequence(Qt::Key_Escape))
                 continue;
             auto *shortcut = new QShortcut(keys, m_frame.frame);
             shortcut->setContext(Qt::WindowShortcut);
-            const Action action = entry.action;
-            const int page = entry.page;
             const bool isQuestionMark = keys == QKeySequence(Qt::Key_Question);
-            connect(shortcut, &QShortcut::activated, this, [this, action, page, isQuestionMark] {
+            connect(shortcut, &QShortcut::activated, this, [this, entry, isQuestionMark] {
                 if (isQuestionMark && typingInto(QApplication::focusWidget()))
                     return;
-                trigger(action, page);
+                trigger(entry.action, entry.page);
             });
         }
-    }
-    for (const Entry &entry : entries()) {
-        if (entry.action == Action::Page)
-            label(m_frame.navigationButton(m_workspace.navigation().at(entry.page).id), entry.keys);
     }
     labelPage();
 }

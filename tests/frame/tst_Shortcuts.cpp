@@ -246,7 +246,7 @@ private Q_SLOTS:
             QCOMPARE(tickets->queue().selectedId(), QStringLiteral("T-7"));
     }
 
-    void paletteClosesOnEscapeAndAsksNothingForPages()
+    void paletteKeysAndNoRequestForPages()
     {
         SignedInFixture f;
         ShownFrame shown(f);
@@ -263,6 +263,15 @@ private Q_SLOTS:
         QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Escape);
         QVERIFY(!shown.frame->palette());
         QCOMPARE(shown.workspace().page(), PageId::Analytics);
+
+        // Up and Down move through the choices while the keys stay in the field.
+        shown.press(QKeySequence(Qt::CTRL | Qt::Key_K));
+        QTest::keyClicks(shown.frame->palette()->field(), QStringLiteral("re"));
+        QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Down);
+        QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Down);
+        QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Up);
+        QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Return);
+        QCOMPARE(shown.workspace().page(), PageId::Reports);
     }
 };
 

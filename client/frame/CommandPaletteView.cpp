@@ -103,6 +103,10 @@ bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_Enter:
             choose();
             return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            // The field is the palette's only stop; Tab would reach the page behind it.
+            return true;
         default:
             break;
         }

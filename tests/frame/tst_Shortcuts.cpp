@@ -270,6 +270,8 @@ private Q_SLOTS:
         QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Down);
         QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Down);
         QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Up);
+        QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Tab);
+        QCOMPARE(shown.focus(), shown.frame->palette()->field());
         QTest::keyClick(shown.frame->palette()->field(), Qt::Key_Return);
         QCOMPARE(shown.workspace().page(), PageId::Reports);
     }

@@ -1,11 +1,13 @@
 #include "CommandPaletteView.h"
 
+#include "DelegateListView.h"
 #include "TextLabel.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,17 +29,15 @@ QString choiceText(const CommandPalette::Choice &choice)
 CommandPaletteView::CommandPaletteView(const ViewContext &context, CommandPalette::Sources sources, QWidget *parent)
     : OverlayPanel(parent, 560), m_palette(new CommandPalette(context, std::move(sources), this)),
       m_field(new QLineEdit), m_model(new KeyedListModel<CommandPalette::Choice>({choiceKey, choiceText}, this)),
-      m_list(new QListView), m_status(textLabel(QString(), QStringLiteral("MutedText")))
+      m_list(delegateListView(QStringLiteral("PaletteChoices"), tr("Choices"), m_model, new QStyledItemDelegate)),
+      m_status(textLabel(QString(), QStringLiteral("MutedText")))
 {
     setAccessibleName(tr("Command palette"));
     m_field->setObjectName(QStringLiteral("SearchField"));
     m_field->setPlaceholderText(tr("Go to a page, server, player or ticket…"));
     m_field->setAccessibleName(tr("Command palette"));
     m_field->installEventFilter(this);
-    m_list->setModel(m_model);
-    m_list->setAccessibleName(tr("Choices"));
     m_list->setFocusPolicy(Qt::NoFocus);
-    m_list->setUniformItemSizes(true);
     m_list->setMinimumHeight((m_list->fontMetrics().height() + 12) * VisibleRows);
     m_list->setStyleSheet(QStringLiteral("QListView { background: #101217; color: #e4e7ed; border: 1px solid #2c323d;"
                                          " border-radius: 6px; padding: 4px; }"

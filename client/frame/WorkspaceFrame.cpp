@@ -332,6 +332,8 @@ void WorkspaceFrame::showOverlay(ShortcutMap::Overlay overlay)
 
 void WorkspaceFrame::open(const CommandPalette::Choice &choice)
 {
+    // The keyboard goes on where the choice led, not back to where the palette was opened.
+    m_focusBeforeOverlay.clear();
     showOverlay(ShortcutMap::Overlay::None);
     m_workspace->navigate(choice.page);
     switch (choice.kind) {
@@ -352,6 +354,21 @@ void WorkspaceFrame::open(const CommandPalette::Choice &choice)
         if (auto *view = qobject_cast<TicketsView *>(m_page))
             view->queue().select(choice.key);
         break;
+    }
+    // A page just built is shown from the event loop; its controls take the focus after that.
+    QMetaObject::invokeMethod(this, &WorkspaceFrame::focusFirstControlOfPage, Qt::QueuedConnection);
+}
+
+void WorkspaceFrame::focusFirstControlOfPage()
+{
+    if (!m_page)
+        return;
+    for (QWidget *next = m_page->nextInFocusChain(); next && next != m_page; next = next->nextInFocusChain()) {
+        if (m_page->isAncestorOf(next) && next->isVisible() && next->isEnabled()
+            && (next->focusPolicy() & Qt::TabFocus)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

@@ -39,6 +39,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void focusFirstControlOfPage();
     QWidget *header();
     QWidget *pageHeading();
     QWidget *footer();

@@ -235,6 +235,9 @@ private Q_SLOTS:
 
         QCOMPARE(shown.workspace().page(), page);
         QVERIFY(!shown.frame->palette());
+        // The keyboard goes on in what was opened, not on the page the palette was opened over.
+        QCoreApplication::processEvents();
+        QVERIFY(shown.focus() && shown.frame->page()->isAncestorOf(shown.focus()));
         if (auto *servers = qobject_cast<InfrastructureView *>(shown.frame->page()))
             QCOMPARE(servers->directory()->selectedId(), QStringLiteral("survival-1"));
         if (auto *players = qobject_cast<PlayersView *>(shown.frame->page())) {

@@ -5,6 +5,7 @@
 #include "common/DataUrl.h"
 #include "http/BodyFields.h"
 #include "http/Router.h"
+#include "storage/NoticeStore.h"
 #include "storage/TicketStore.h"
 
 #include <QJsonArray>
@@ -28,9 +29,10 @@ QString plainFileName(const QString &name)
 
 } // namespace
 
-TicketApi::TicketApi(TicketStore &tickets, AuditStore &staffAudit)
+TicketApi::TicketApi(TicketStore &tickets, AuditStore &staffAudit, NoticeStore &notices)
     : m_tickets(tickets)
     , m_staffAudit(staffAudit)
+    , m_notices(notices)
 {
 }
 
@@ -80,6 +82,7 @@ ApiResponse TicketApi::act(const ApiRequest &request)
             return *invalid;
         m_tickets.claim(*id, request.account().id, status,
                         CaseRequest::byCaller(request, QStringLiteral("claimed the ticket (%1)").arg(status)));
+        noticeTakeover(*ticket, request);
     } else if (action == QLatin1String("reply")) {
         if (auto refused = reply(request, *ticket))
             return *refused;
@@ -90,6 +93,19 @@ ApiResponse TicketApi::act(const ApiRequest &request)
     CaseRequest::toStaffAudit(m_staffAudit, request, QStringLiteral("Tickets"), CaseJson::TicketPrefix + QString::number(*id),
                               changed.audit);
     return ApiResponse::json(CaseJson::ticket(changed));
+}
+
+// A claim only ever assigns the caller, who needs no word of it; the one it concerns is
+// whoever held the ticket until now and would otherwise go on working it.
+void TicketApi::noticeTakeover(const Ticket &ticket, const ApiRequest &request)
+{
+    const QString &taker = request.account().username;
+    if (ticket.assigned.isEmpty() || ticket.assigned.compare(taker, Qt::CaseInsensitive) == 0)
+        return;
+    m_notices.sendToUser(ticket.assigned,
+                         QStringLiteral("%1 took over ticket %2 from you:\n“%3”")
+                             .arg(taker, CaseJson::TicketPrefix + QString::number(ticket.id), ticket.subject),
+                         QDateTime::currentDateTimeUtc());
 }
 
 std::optional<ApiResponse> TicketApi::reply(const ApiRequest &request, const Ticket &ticket)

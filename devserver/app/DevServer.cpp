@@ -151,7 +151,7 @@ struct DevServer::Services
         , board(database, audit)
         , recruitment(database, audit)
         , staffUsers(staffDirectory, audit)
-        , ticketApi(tickets, audit)
+        , ticketApi(tickets, audit, noticeStore)
         , reportApi(reports, audit)
         , chat(database)
         , sockets(authenticator, transportLimits(options).maxConnections)

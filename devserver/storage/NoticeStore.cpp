@@ -25,6 +25,14 @@ void NoticeStore::sendTo(qint64 accountId, const QString &text, const QDateTime 
                      {QStringLiteral(":now"), isoTimestamp(now)}});
 }
 
+void NoticeStore::sendToUser(const QString &username, const QString &text, const QDateTime &now)
+{
+    m_database.exec(QStringLiteral("INSERT INTO notices (account_id, text, created_at)"
+                                   " SELECT id, :text, :now FROM accounts WHERE username = :name COLLATE NOCASE"),
+                    {{QStringLiteral(":name"), username}, {QStringLiteral(":text"), text},
+                     {QStringLiteral(":now"), isoTimestamp(now)}});
+}
+
 void NoticeStore::sendToStaff(const QString &text, const QDateTime &now)
 {
     m_database.exec(QStringLiteral(

@@ -24,6 +24,8 @@ public:
     // One notice for each local account; returns how many were sent.
     int sendToEveryAccount(const QString &text, const QDateTime &now);
     void sendTo(qint64 accountId, const QString &text, const QDateTime &now);
+    // To the account of that user name, compared without case; nobody when there is none.
+    void sendToUser(const QString &username, const QString &text, const QDateTime &now);
     // One notice for each account with a staff role.
     void sendToStaff(const QString &text, const QDateTime &now);
     // The newest first.

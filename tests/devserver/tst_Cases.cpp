@@ -16,6 +16,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void claimAndAnswerATicket();
+    void claimTellsWhomItTakesFrom_data();
+    void claimTellsWhomItTakesFrom();
     void attachmentLimit_data();
     void attachmentLimit();
     void closeAndReopenAReport();
@@ -27,6 +29,7 @@ private:
     }
     QJsonArray items(const QString &family) const;
     QJsonObject find(const QString &family, const QString &id) const;
+    QStringList noticesAbout(const QString &login, const QString &ticketId) const;
 
     DevServerProcess m_server;
     QHash<QString, QString> m_tokens;
@@ -72,6 +75,18 @@ QJsonObject tst_Cases::find(const QString &family, const QString &id) const
             return record.toObject();
     }
     return {};
+}
+
+QStringList tst_Cases::noticesAbout(const QString &login, const QString &ticketId) const
+{
+    const TestHttpReply reply =
+        TestHttp::send("GET", m_server.apiUrl(QStringLiteral("/communication?notices=1")), m_tokens.value(login));
+    QStringList texts;
+    for (const QJsonValue &notice : reply.json().value("notices").toArray()) {
+        if (notice["text"].toString().contains(QStringLiteral("ticket %1 ").arg(ticketId)))
+            texts.append(notice["text"].toString());
+    }
+    return texts;
 }
 
 // The demo data gives a staff member every state to work with.
@@ -218,6 +233,32 @@ void tst_Cases::claimAndAnswerATicket()
     const QJsonArray tickets = items("tickets");
     QCOMPARE(tickets.first()["id"].toString(), QStringLiteral("T-1041"));
     QCOMPARE(tickets.first().toObject(), answered);
+}
+
+void tst_Cases::claimTellsWhomItTakesFrom_data()
+{
+    QTest::addColumn<QString>("ticket");
+    QTest::addColumn<QString>("claimer");
+    QTest::addColumn<QString>("told");   // the one login that hears of it, or none
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("taken over from another") << "T-1044" << "moderator" << "admin"
+                                             << "moderator took over ticket T-1044 from you:\n“Claimed land was griefed”";
+    QTest::newRow("own ticket claimed again") << "T-1045" << "admin" << QString() << QString();
+    QTest::newRow("unassigned") << "T-1042" << "moderator" << QString() << QString();
+}
+
+void tst_Cases::claimTellsWhomItTakesFrom()
+{
+    QFETCH(QString, ticket);
+    QFETCH(QString, claimer);
+    QFETCH(QString, told);
+    QFETCH(QString, text);
+    QCOMPARE(post("tickets", claimer, {{"id", ticket}, {"action", "claim"}, {"assigned", claimer}, {"status", "IN PROGRESS"}})
+                 .status,
+             200);
+    for (const QString login : {"admin", "moderator"})
+        QCOMPARE(noticesAbout(login, ticket), login == told ? QStringList{text} : QStringList());
 }
 
 void tst_Cases::attachmentLimit_data()

@@ -33,7 +33,9 @@ ChatView::ChatView(const ViewContext &context, QWidget *parent) : QWidget(parent
         " QToolButton#ChannelButton:checked { background: #253247; border-color: #35455d; color: #b6d0f8; }"
         " QListView#ChatList { background: #101217; border: 1px solid #282c35; border-radius: 8px; }"
         " QFrame#ReplyBar { background: #1b1f27; border-left: 3px solid #7fb2ff; border-radius: 4px; }"
-        " QPlainTextEdit#Composer { background: #15181e; border: 1px solid #2c323d; border-radius: 8px; padding: 4px; }"));
+        // The text colour also gives the placeholder its colour, which is the box's only label.
+        " QPlainTextEdit#Composer { background: #15181e; color: #e4e7ed; border: 1px solid #2c323d; border-radius: 8px; padding: 4px; }"
+        " QDialog#ModerationDialog QLineEdit { background: #15181e; color: #e4e7ed; border: 1px solid #2c323d; border-radius: 6px; padding: 4px 6px; }"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);

@@ -100,6 +100,18 @@ private Q_SLOTS:
         QVERIFY(!findByName<QToolButton>(f.view, QStringLiteral("Send"))->isEnabled()); // while sending
     }
 
+    // The placeholder is the composer's only label, so it must stand out from the box.
+    void composerPlaceholderIsLegible()
+    {
+        Shown f;
+        const QPalette palette = f.composer()->palette();
+        const QColor text = palette.color(QPalette::PlaceholderText);
+        const QColor box = palette.color(QPalette::Base);
+        const double alpha = text.alphaF();
+        const double shown = alpha * text.lightness() + (1 - alpha) * box.lightness();
+        QVERIFY2(shown - box.lightness() > 60, qPrintable(text.name(QColor::HexArgb) + QLatin1String(" on ") + box.name()));
+    }
+
     void textBeyondTheLimitIsRefused()
     {
         Shown f;

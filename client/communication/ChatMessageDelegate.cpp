@@ -3,11 +3,10 @@
 #include "ChatText.h"
 #include "Icons.h"
 #include "Theme.h"
+#include "WrappedText.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QTextLayout>
-#include <QtMath>
 
 namespace {
 
@@ -17,30 +16,6 @@ constexpr int PadY = 8;
 constexpr int Gap = 10;
 constexpr int QuotePx = 22;
 constexpr int HeartsPx = 20;
-
-// Words wrap at their boundaries, a word longer than the line anywhere.
-QTextOption textOption()
-{
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    return option;
-}
-
-int textHeight(const QString &text, const QFont &font, int width)
-{
-    QString laid = text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(laid, font);
-    layout.setTextOption(textOption());
-    layout.beginLayout();
-    qreal height = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        height += line.height();
-    }
-    layout.endLayout();
-    return qCeil(height);
-}
 
 const QColor Accent{0x7f, 0xb2, 0xff};
 const QColor Highlight{0x22, 0x2a, 0x38};
@@ -88,7 +63,7 @@ ChatMessageDelegate::Layout ChatMessageDelegate::layout(const QRect &rowRect, co
         l.quote = QRect(left, y, width, QuotePx);
         y += QuotePx + 2;
     }
-    l.text = QRect(left, y, width, qMax(metrics.height(), textHeight(row.message.text, font, width)));
+    l.text = QRect(left, y, width, qMax(metrics.height(), WrappedText::height(row.message.text, font, width)));
     y += l.text.height();
     if (row.hearts > 0) {
         l.hearts = QRect(left, y + 2, width, HeartsPx);
@@ -268,9 +243,7 @@ void ChatMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
 
     painter->setFont(option.font);
     painter->setPen(message.hidden ? Theme::Muted : Theme::MainText);
-    QString laid = message.text;
-    laid.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    painter->drawText(QRectF(l.text), laid, textOption());
+    painter->drawText(QRectF(l.text), WrappedText::laidOut(message.text), WrappedText::option());
 
     if (!l.hearts.isNull()) {
         const QString count = ChatText::count(row.hearts);

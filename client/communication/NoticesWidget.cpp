@@ -6,6 +6,7 @@
 #include "Notices.h"
 #include "StyledButton.h"
 #include "Theme.h"
+#include "WrappedText.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -17,19 +18,6 @@
 namespace {
 
 constexpr int DialogWidthPx = 660;
-
-// Long words wrap anywhere: a zero-width space after every character lets QLabel break.
-QString wrappable(const QString &text)
-{
-    QString result;
-    result.reserve(text.size() * 2);
-    for (const QChar c : text) {
-        result += c;
-        if (!c.isSpace() && !c.isHighSurrogate())
-            result += QChar(0x200B);
-    }
-    return result;
-}
 
 } // namespace
 
@@ -143,11 +131,7 @@ void NoticesWidget::render()
         delete item;
     }
     for (const Notice &notice : m_notices->notices()) {
-        auto *paragraph = new QLabel(wrappable((notice.read ? QString() : QStringLiteral("● ")) + notice.text));
-        paragraph->setTextFormat(Qt::PlainText);
-        paragraph->setWordWrap(true);
-        paragraph->setAccessibleName(paragraph->text().remove(QChar(0x200B)));
-        m_list->addWidget(paragraph);
+        m_list->addWidget(new WrappedTextLabel((notice.read ? QString() : QStringLiteral("● ")) + notice.text));
     }
     if (m_notices->showsEmptyLine()) {
         auto *none = new QLabel(tr("No notifications."));

@@ -2,10 +2,14 @@
 #include "NoticesWidget.h"
 #include "SignedInFixture.h"
 #include "WidgetLookup.h"
+#include "WrappedText.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 namespace {
@@ -16,6 +20,10 @@ QStringList visibleTexts(QWidget &root)
     for (QLabel *label : root.findChildren<QLabel *>()) {
         if (label->isVisible())
             texts.append(label->accessibleName().isEmpty() ? label->text() : label->accessibleName());
+    }
+    for (QWidget *paragraph : root.findChildren<WrappedTextLabel *>()) {
+        if (paragraph->isVisible())
+            texts.append(paragraph->accessibleName());
     }
     return texts;
 }
@@ -65,6 +73,39 @@ private Q_SLOTS:
         bell->click();
         f.call(QStringLiteral("/communication"))->reply(200, R"({"notices":[]})");
         QTRY_VERIFY(visibleTexts(*bell->dialog()).contains(QStringLiteral("No notifications.")));
+    }
+
+    // A notice breaks between its words; only a word longer than the line is broken inside.
+    void paragraphsWrapAtWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fitsALine");
+        QTest::addColumn<int>("lines");
+
+        QTest::newRow("words") << "xxxx xxxx xxxx" << "xxxx xxx" << 3;
+        QTest::newRow("one long word") << QString(60, QLatin1Char('x')) << QString(10, QLatin1Char('x')) << 6;
+    }
+
+    void paragraphsWrapAtWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fitsALine);
+        QFETCH(int, lines);
+        SignedInFixture f;
+        QWidget window;
+        window.resize(1000, 800);
+        auto *bell = new NoticesWidget(f.context, &window);
+        window.show();
+        f.call(QStringLiteral("/communication"))->reply(200, R"({"notices":[]})");
+        bell->click();
+        f.call(QStringLiteral("/communication"))
+            ->reply(200, QJsonDocument(QJsonObject{{"notices", QJsonArray{QJsonObject{{"id", 1}, {"text", text}, {"read", true}}}}})
+                             .toJson());
+        QWidget *paragraph = findByName(*bell->dialog(), text);
+        QVERIFY(paragraph);
+        const QFontMetrics metrics(paragraph->font());
+        const int height = paragraph->heightForWidth(metrics.horizontalAdvance(fitsALine) + 1);
+        QCOMPARE(qRound(double(height) / metrics.height()), lines);
     }
 };
 

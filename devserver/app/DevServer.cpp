@@ -180,6 +180,7 @@ struct DevServer::Services
         reportApi.addRoutes(router);
         communication.addRoutes(router);
         server.upgradeOn(QStringLiteral("/ws"), [this](QTcpSocket *socket) { sockets.take(socket); });
+        sessions.onRevoked([this](qint64 sessionId) { sockets.sessionEnded(sessionId); });
         for (const SimulatedServer *simulated : network.servers()) {
             if (simulated->lifecycle() == Lifecycle::Failed)
                 failedServers.insert(simulated->id());

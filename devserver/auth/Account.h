@@ -21,6 +21,7 @@ struct Principal
 {
     qint64 sessionId = 0;
     Account account;
+    QDateTime sessionExpires;
 };
 
 } // namespace devserver

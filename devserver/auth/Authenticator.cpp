@@ -23,7 +23,7 @@ std::optional<Principal> Authenticator::resolve(const QString &token, const QDat
     if (!account)
         return std::nullopt;
     m_sessions.touch(*session, now);
-    return Principal{session->id, std::move(*account)};
+    return Principal{session->id, std::move(*account), session->expiresAt};
 }
 
 } // namespace devserver

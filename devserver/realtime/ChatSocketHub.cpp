@@ -10,6 +10,9 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
+#include <limits>
+
 namespace devserver {
 
 ChatSocketHub::ChatSocketHub(Authenticator &authenticator, int maxSockets, QObject *parent)
@@ -79,6 +82,30 @@ void ChatSocketHub::authorise(QWebSocket *socket, const QString &message)
         return;
     }
     client->authorised = true;
+    client->sessionId = principal->sessionId;
+    const qint64 lifetimeMs = QDateTime::currentDateTimeUtc().msecsTo(principal->sessionExpires);
+    QTimer::singleShot(int(std::clamp<qint64>(lifetimeMs, 0, std::numeric_limits<int>::max())), socket,
+                       [this, socket] { endSession(socket); });
+}
+
+void ChatSocketHub::sessionEnded(qint64 sessionId)
+{
+    QList<QWebSocket *> ended;
+    for (const Client &client : std::as_const(m_clients)) {
+        if (client.authorised && client.sessionId == sessionId)
+            ended.append(client.socket);
+    }
+    // Closing may disconnect at once, which takes the socket out of the list.
+    for (QWebSocket *socket : std::as_const(ended))
+        endSession(socket);
+}
+
+// The client sees a lost socket; its reconnection is refused, and its next request learns why.
+void ChatSocketHub::endSession(QWebSocket *socket)
+{
+    if (Client *client = find(socket))
+        client->authorised = false;
+    socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Session ended"));
 }
 
 void ChatSocketHub::chatChanged()

@@ -15,7 +15,8 @@ class Authenticator;
 // The chat's realtime sockets. A socket must send its token as its first and only
 // message ({"token": …}, a valid staff session) within TokenWaitMs; anything else closes
 // it. Every authorised socket hears about each change of chat data; the message carries
-// no data, clients load the channel again.
+// no data, clients load the channel again. A socket lives no longer than the session that
+// authorised it: when that session is revoked or expires, the socket is closed.
 class ChatSocketHub : public QObject
 {
 public:
@@ -28,6 +29,7 @@ public:
     // A TCP connection whose WebSocket upgrade request is still unread in its buffer.
     void take(QTcpSocket *socket);
     void chatChanged();
+    void sessionEnded(qint64 sessionId);
 
 private:
     struct Client
@@ -35,10 +37,12 @@ private:
         QWebSocket *socket = nullptr;
         QTimer *tokenWait = nullptr;
         bool authorised = false;
+        qint64 sessionId = 0;
     };
 
     void accept();
     void authorise(QWebSocket *socket, const QString &message);
+    void endSession(QWebSocket *socket);
     Client *find(QWebSocket *socket);
 
     Authenticator &m_authenticator;

@@ -48,6 +48,8 @@ void SessionStore::revoke(qint64 sessionId)
 {
     m_database.exec(QStringLiteral("UPDATE sessions SET revoked = 1 WHERE id = :id"),
                     {{QStringLiteral(":id"), sessionId}});
+    if (m_onRevoked)
+        m_onRevoked(sessionId);
 }
 
 void SessionStore::purgeExpired(const QDateTime &now)

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace devserver {
@@ -52,6 +53,8 @@ public:
     // Notes activity on the session; writes only once its stored time is a step old.
     void touch(const SessionRecord &session, const QDateTime &now);
     void revoke(qint64 sessionId);
+    // Hears every revocation, however it came about, once it is stored.
+    void onRevoked(std::function<void(qint64 sessionId)> listener) { m_onRevoked = std::move(listener); }
     // Removes the sessions that expired before now.
     void purgeExpired(const QDateTime &now);
 
@@ -63,6 +66,7 @@ public:
 
 private:
     Database &m_database;
+    std::function<void(qint64 sessionId)> m_onRevoked;
 };
 
 } // namespace devserver

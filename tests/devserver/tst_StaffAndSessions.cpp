@@ -2,7 +2,11 @@
 #include "TestHttp.h"
 
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
+
+#include <memory>
 
 // The staff directory with its permissions, and the account's own sessions and security history.
 class tst_StaffAndSessions : public QObject
@@ -16,8 +20,20 @@ private Q_SLOTS:
     void directoryPermissions();
     void endingAnotherSessionRevokesItsToken();
     void endingAllOthersKeepsTheCurrentOne();
+    void endedSessionLosesItsChatSocket_data();
+    void endedSessionLosesItsChatSocket();
 
 private:
+    // A chat socket signed in with a token, with what it heard and how it ended.
+    struct ChatSocket
+    {
+        QWebSocket socket;
+        QSignalSpy heard{&socket, &QWebSocket::textMessageReceived};
+        QSignalSpy closed{&socket, &QWebSocket::disconnected};
+    };
+    std::unique_ptr<ChatSocket> openChatSocket(const QString &token) const;
+    bool allHearAChatChange(const QList<ChatSocket *> &sockets, const QString &author) const;
+
     QJsonObject get(const QString &path, const QString &token) const
     {
         return TestHttp::send("GET", m_server.apiUrl(path), token).json();
@@ -122,6 +138,79 @@ void tst_StaffAndSessions::endingAllOthersKeepsTheCurrentOne()
     QCOMPARE(get("/auth/sessions", kept).value("sessions").toArray().size(), 1);
     QCOMPARE(get("/auth/audit", kept).value("events").toArray().first().toObject().value("action"),
              QJsonValue(QStringLiteral("Other sessions ended: %1").arg(before - 1)));
+}
+
+std::unique_ptr<tst_StaffAndSessions::ChatSocket> tst_StaffAndSessions::openChatSocket(const QString &token) const
+{
+    auto chat = std::make_unique<ChatSocket>();
+    QSignalSpy opened(&chat->socket, &QWebSocket::connected);
+    const QString origin = m_server.origin();
+    chat->socket.open(QUrl(QString(origin).replace(QStringLiteral("http:"), QStringLiteral("ws:")) + QStringLiteral("/ws")));
+    if (!opened.wait(TestHttp::TimeoutMs))
+        return nullptr;
+    chat->socket.sendTextMessage(QStringLiteral("{\"token\":\"%1\"}").arg(token));
+    return chat;
+}
+
+// A socket and a post travel apart, so the change is made again until every socket has
+// heard one: then each of them is known to be authorised.
+bool tst_StaffAndSessions::allHearAChatChange(const QList<ChatSocket *> &sockets, const QString &author) const
+{
+    QList<qsizetype> before;
+    for (const ChatSocket *chat : sockets)
+        before.append(chat->heard.count());
+    const auto allHeard = [&] {
+        for (qsizetype i = 0; i < sockets.size(); ++i) {
+            if (sockets[i]->heard.count() == before[i])
+                return false;
+        }
+        return true;
+    };
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QJsonObject message{{"action", "send"}, {"channel", "team"}, {"text", "Still here?"}};
+        if (TestHttp::send("POST", m_server.apiUrl("/communication"), author, message).status != 201)
+            return false;
+        if (QTest::qWaitFor(allHeard, 250))
+            return true;
+    }
+    return false;
+}
+
+void tst_StaffAndSessions::endedSessionLosesItsChatSocket_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ended from another session") << "one";
+    QTest::newRow("all others ended") << "others";
+    QTest::newRow("signed out") << "sign-out";
+}
+
+void tst_StaffAndSessions::endedSessionLosesItsChatSocket()
+{
+    QFETCH(QString, how);
+    const QString kept = m_server.signIn("admin");
+    const QString ended = m_server.signIn("admin");
+    const std::unique_ptr<ChatSocket> keptChat = openChatSocket(kept);
+    const std::unique_ptr<ChatSocket> endedChat = openChatSocket(ended);
+    QVERIFY(keptChat && endedChat);
+    QVERIFY(allHearAChatChange({keptChat.get(), endedChat.get()}, kept));
+
+    if (how == "one") {
+        const QString id = get("/auth/sessions", ended).value("currentSession").toString();
+        QCOMPARE(status("DELETE", "/auth/sessions/" + id, kept), 204);
+    } else if (how == "others") {
+        QCOMPARE(status("DELETE", "/auth/sessions/others", kept), 204);
+    } else {
+        QCOMPARE(status("POST", "/auth/logout", ended), 204);
+    }
+
+    // The close may already have come in while the request above was waited for.
+    QTRY_COMPARE_WITH_TIMEOUT(endedChat->closed.count(), 1, TestHttp::TimeoutMs);
+    QCOMPARE(endedChat->socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+    QCOMPARE(endedChat->socket.closeReason(), QStringLiteral("Session ended"));
+    QCOMPARE(status("GET", "/staff/access", ended), 401);
+    // The account's other session keeps its socket, and the socket keeps hearing.
+    QVERIFY(allHearAChatChange({keptChat.get()}, kept));
+    QCOMPARE(keptChat->closed.count(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_StaffAndSessions)

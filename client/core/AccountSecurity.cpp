@@ -28,19 +28,16 @@ std::optional<SecurityEvent> SecurityEvent::read(const QJsonValue &value)
 AccountSecurity::AccountSecurity(const ViewContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
-    PolledLoad::Rules rules;
-    rules.loop = {PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel};
-    rules.onFailure = PolledLoad::OnFailure::DropData;
-    rules.failureText = [](const Failure &failure) { return failure.fullText(); };
-    rules.apply = [this](const QJsonValue &body) { return apply(body); };
-    rules.drop = [this] {
-        m_sessions.reset();
-        m_events.reset();
-    };
+    const PolledLoad::Loop loop{PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel};
     m_load = new PolledLoad(
         context.clock,
         [this](PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done) { fetch(run, std::move(done)); },
-        std::move(rules), this);
+        PolledLoad::droppingOnFailure(loop, [this](const QJsonValue &body) { return apply(body); },
+                                      [this] {
+                                          m_sessions.reset();
+                                          m_events.reset();
+                                      }),
+        this);
     connect(m_load, &PolledLoad::changed, this, &AccountSecurity::loaded);
     m_load->start();
 }

@@ -24,6 +24,17 @@ PolledLoad::PolledLoad(Clock &clock, Fetch fetch, Rules rules, QObject *parent)
     }, this);
 }
 
+PolledLoad::Rules PolledLoad::droppingOnFailure(Loop loop, Apply apply, std::function<void()> drop)
+{
+    Rules rules;
+    rules.loop = loop;
+    rules.onFailure = OnFailure::DropData;
+    rules.failureText = [](const Failure &failure) { return failure.fullText(); };
+    rules.apply = std::move(apply);
+    rules.drop = std::move(drop);
+    return rules;
+}
+
 void PolledLoad::settle(const ApiResult &result)
 {
     const bool wasFailing = !m_errorText.isEmpty();

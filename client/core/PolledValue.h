@@ -39,6 +39,10 @@ public:
         std::function<void()> drop; // clears the data, with DropData
     };
 
+    // The rules of a view whose whole data goes on any failure, the failure shown in full
+    // ("Error: …") until a load succeeds.
+    static Rules droppingOnFailure(Loop loop, Apply apply, std::function<void()> drop);
+
     // One request per run.
     PolledLoad(Clock &clock, std::function<ApiRequest()> request, ApiClient &api, Rules rules,
                QObject *parent);

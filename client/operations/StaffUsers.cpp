@@ -48,32 +48,17 @@ std::optional<StaffAuditEvent> StaffAuditEvent::read(const QJsonValue &value)
 StaffUsers::StaffUsers(const ViewContext &context, QObject *parent)
     : QObject(parent), m_context(context)
 {
-    PolledLoad::Rules rules;
-    rules.loop = {PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel};
-    rules.onFailure = PolledLoad::OnFailure::DropData;
-    rules.failureText = [](const Failure &failure) { return failure.fullText(); };
-    rules.apply = [this](const QJsonValue &body) { return apply(body); };
-    rules.drop = [this] {
-        m_accounts.reset();
-        m_roles.reset();
-        m_events.reset();
-    };
+    const PolledLoad::Loop loop{PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel};
     m_load = new PolledLoad(
         context.clock,
-        [this](PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done) {
-            // Without the tab's right the server is not asked at all.
-            if (!m_context.session.hasPermission(permissionOf(m_tab))) {
-                done(ApiResult{Failure::check(tr("Access denied")), {}, false});
-                return;
-            }
-            ApiRequest request;
-            request.path = QStringLiteral("/staff/") + pathWord(m_tab);
-            request.token = m_context.session.token();
-            request.timeoutMs = TimeoutMs;
-            request.rule = FailureRule::prefixed(tr("HTTP "));
-            run.send(m_context.api, request, this, std::move(done));
-        },
-        std::move(rules), this);
+        [this](PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done) { fetch(run, std::move(done)); },
+        PolledLoad::droppingOnFailure(loop, [this](const QJsonValue &body) { return apply(body); },
+                                      [this] {
+                                          m_accounts.reset();
+                                          m_roles.reset();
+                                          m_events.reset();
+                                      }),
+        this);
     connect(m_load, &PolledLoad::changed, this, [this] {
         m_errorText = m_load->errorText();
         Q_EMIT changed();
@@ -101,6 +86,21 @@ void StaffUsers::setTab(Tab tab)
     m_errorText.clear();
     Q_EMIT changed();
     m_load->start();
+}
+
+void StaffUsers::fetch(PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done)
+{
+    // Without the tab's right the server is not asked at all.
+    if (!m_context.session.hasPermission(permissionOf(m_tab))) {
+        done(ApiResult{Failure::check(tr("Access denied")), {}, false});
+        return;
+    }
+    ApiRequest request;
+    request.path = QStringLiteral("/staff/") + pathWord(m_tab);
+    request.token = m_context.session.token();
+    request.timeoutMs = TimeoutMs;
+    request.rule = FailureRule::prefixed(tr("HTTP "));
+    run.send(m_context.api, request, this, std::move(done));
 }
 
 bool StaffUsers::apply(const QJsonValue &body)

@@ -85,6 +85,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    void fetch(PeriodicRefresh::Run run, std::function<void(const ApiResult &)> done);
     bool apply(const QJsonValue &body);
 
     ViewContext m_context;

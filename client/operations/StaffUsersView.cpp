@@ -11,7 +11,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,9 +45,47 @@ private:
     QLabel *m_text;
 };
 
+// The accounts table by account id: a refresh moves, inserts and removes rows, so the
+// selected account stays selected wherever its row goes.
+class StaffAccountModel : public KeyedListModel<StaffUsers::AccountRow>
+{
+public:
+    StaffAccountModel(const QStringList &headings, QObject *parent)
+        : KeyedListModel({[](const StaffUsers::AccountRow &row) { return row.id; },
+                          [](const StaffUsers::AccountRow &row) { return row.username; }},
+                         parent),
+          m_headings(headings)
+    {
+    }
+
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : int(m_headings.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+            return {};
+        const StaffUsers::AccountRow &row = item(index.row());
+        return QStringList{row.username, row.email, row.roles, row.status}.value(index.column());
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headings.size())
+            return m_headings.value(section);
+        return KeyedListModel::headerData(section, orientation, role);
+    }
+
+private:
+    QStringList m_headings;
+};
+
 StaffUsersView::StaffUsersView(const ViewContext &context, QWidget *parent)
     : QWidget(parent), m_logic(new StaffUsers(context, this)), m_alert(new AlertLine),
-      m_panels(new QStackedWidget), m_accounts(new QTableWidget(0, 4)),
+      m_panels(new QStackedWidget),
+      m_accounts(new StaffAccountModel({tr("Staff account"), tr("Email"), tr("Roles"), tr("Status")}, this)),
       m_events(new KeyedListModel<StaffUsers::Line>({[](const StaffUsers::Line &l) { return l.id; },
                                                      [](const StaffUsers::Line &l) { return l.text; }},
                                                     this)),
@@ -78,14 +116,16 @@ StaffUsersView::StaffUsersView(const ViewContext &context, QWidget *parent)
     body->addLayout(tabRow);
     body->addWidget(m_alert);
 
-    m_accounts->setHorizontalHeaderLabels({tr("Staff account"), tr("Email"), tr("Roles"), tr("Status")});
-    m_accounts->setAccessibleName(tr("Staff accounts"));
-    m_accounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_accounts->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_accounts->verticalHeader()->hide();
-    m_accounts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    m_accounts->setShowGrid(false);
-    m_panels->addWidget(m_accounts);
+    auto *accounts = new QTableView;
+    accounts->setObjectName(QStringLiteral("DataTable")); // the theme draws it as its tables
+    accounts->setModel(m_accounts);
+    accounts->setAccessibleName(tr("Staff accounts"));
+    accounts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    accounts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    accounts->verticalHeader()->hide();
+    accounts->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    accounts->setShowGrid(false);
+    m_panels->addWidget(accounts);
     auto *roles = new QWidget;
     auto *roleLines = new QVBoxLayout;
     auto *rolesLayout = new QVBoxLayout(roles);
@@ -123,19 +163,7 @@ void StaffUsersView::render()
                      : m_logic->tab() == StaffUsers::Tab::Audit ? !m_logic->events().isEmpty() : true;
     m_panels->setVisible(lines);
 
-    const QList<StaffUsers::AccountRow> rows = m_logic->accounts();
-    m_accounts->setRowCount(int(rows.size()));
-    for (int row = 0; row < rows.size(); ++row) {
-        const QStringList cells{rows[row].username, rows[row].email, rows[row].roles, rows[row].status};
-        for (int column = 0; column < cells.size(); ++column) {
-            QTableWidgetItem *item = m_accounts->item(row, column);
-            if (!item) {
-                item = new QTableWidgetItem;
-                m_accounts->setItem(row, column, item);
-            }
-            item->setText(cells[column]);
-        }
-    }
+    m_accounts->setItems(m_logic->accounts());
     m_roles->sync(m_logic->roles());
     m_events->setItems(m_logic->events());
 

@@ -8,11 +8,10 @@
 
 class AlertLine;
 class RoleRow;
+class StaffAccountModel;
 class QLabel;
-class QListView;
 class QPushButton;
 class QStackedWidget;
-class QTableWidget;
 
 // The Users page: staff accounts, roles and the staff audit trail, one tab at a time.
 class StaffUsersView : public QWidget
@@ -30,7 +29,7 @@ private:
     QList<QPushButton *> m_tabs;
     AlertLine *m_alert;
     QStackedWidget *m_panels;
-    QTableWidget *m_accounts;
+    StaffAccountModel *m_accounts;
     std::unique_ptr<KeyedWidgetList<StaffUsers::Line, RoleRow>> m_roles;
     KeyedListModel<StaffUsers::Line> *m_events;
     QLabel *m_placeholder;

@@ -10,6 +10,7 @@
 // and a delegate. setItems() turns a new load into row moves, inserts, removals and changes by
 // key, so the selection and the scroll position survive every poll and nothing flickers.
 // The delegate reads item(row); DisplayRole gives the row's text for assistive technology.
+// A subclass that gives columnCount() and data() per column serves a table the same way.
 template <typename Item>
 class KeyedListModel : public QAbstractListModel
 {
@@ -152,10 +153,13 @@ private:
         void end(int row)
         {
             if (from >= 0)
-                Q_EMIT model->dataChanged(model->index(from), model->index(row - 1));
+                Q_EMIT model->dataChanged(model->index(from), model->index(row - 1, model->lastColumn()));
             from = -1;
         }
     };
+
+    // A subclass may show the rows as a table; a changed row then repaints all its cells.
+    int lastColumn() const { return static_cast<const QAbstractItemModel *>(this)->columnCount() - 1; }
 
     Hooks m_hooks;
     QList<Item> m_items;

@@ -133,7 +133,7 @@ QFrame#TaskCard:hover { border-color: #3a4250; }
 QFrame#TaskCard:focus { border: 2px solid %16; }
 QWidget[formPage="true"] QLineEdit, QWidget[formPage="true"] QPlainTextEdit, QWidget[formPage="true"] QComboBox, QDialog#TaskDialog QLineEdit, QDialog#TaskDialog QPlainTextEdit, QDialog#TaskDialog QComboBox, QDialog#TaskDialog QDateEdit { background: %1; color: %2; border: 1px solid %7; border-radius: 6px; padding: 4px 6px; }
 QWidget[formPage="true"] QLineEdit:focus, QWidget[formPage="true"] QPlainTextEdit:focus, QWidget[formPage="true"] QComboBox:focus, QDialog#TaskDialog QLineEdit:focus, QDialog#TaskDialog QPlainTextEdit:focus, QDialog#TaskDialog QComboBox:focus, QDialog#TaskDialog QDateEdit:focus { border-color: %10; }
-QWidget[formPage="true"] QTableWidget, QWidget[formPage="true"] QListView { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; alternate-background-color: #1c2028; }
+QWidget[formPage="true"] QTableWidget, QWidget[formPage="true"] QTableView#DataTable, QWidget[formPage="true"] QListView { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; alternate-background-color: #1c2028; }
 QWidget[formPage="true"] QToolButton { color: %2; background: transparent; border: none; }
 QWidget[formPage="true"] QHeaderView::section { background: #1d222b; color: %3; border: none; padding: 6px; font-weight: 600; }
 QDialog { background: %6; color: %2; border: 1px solid %7; }
@@ -141,7 +141,7 @@ QDialog QScrollArea, QDialog QScrollArea > QWidget > QWidget { background: trans
 QDialog QLabel, QDialog QToolButton { color: %2; background: transparent; border: none; }
 QDialog QLabel#CardHeading, QDialog QLabel#CardTitle { font-size: 14px; font-weight: 600; }
 QDialog QLabel#MutedText { color: %3; }
-QWidget#WorkspaceFrame QTableWidget { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; }
+QWidget#WorkspaceFrame QTableWidget, QWidget#WorkspaceFrame QTableView#DataTable { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; }
 QWidget#WorkspaceFrame QHeaderView::section { background: %4; color: %3; border: none; border-bottom: 1px solid %7; padding: 5px 8px; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }

@@ -4,6 +4,7 @@
 #include "StaffUsersView.h"
 #include "WidgetLookup.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -63,6 +64,37 @@ private Q_SLOTS:
         QVERIFY(shows(view, QStringLiteral("Error: Access denied")));
         QVERIFY(shows(view, QStringLiteral("Unavailable")));
         QCOMPARE(f.transport.requestCount(QStringLiteral("/staff/audit")), 0);
+    }
+
+    void selectedAccountStaysSelectedWhenARefreshAddsOneBeforeIt()
+    {
+        SignedInFixture f({QStringLiteral("users.read")});
+        StaffUsersView view(f.context);
+        view.show();
+        f.call("/staff/users")->reply(200, R"({"users":[
+            {"id":"2","username":"builder","email":"b@example.org","roles":["support"],"status":"active"},
+            {"id":"3","username":"lumen","email":"l@example.org","roles":["support"],"status":"active"}]})");
+        auto *table = findByName<QAbstractItemView>(view, QStringLiteral("Staff accounts"));
+        QCOMPARE(table->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Staff account"));
+        QCOMPARE(table->model()->index(1, 2).data().toString(), QStringLiteral("SUPPORT"));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 1)).center());
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("lumen"));
+
+        QSignalSpy changed(table->model(), &QAbstractItemModel::dataChanged);
+        f.clock.advance(StaffUsers::PeriodMs);
+        f.call("/staff/users")->reply(200, R"({"users":[
+            {"id":"1","username":"admin","email":"a@example.org","roles":["admin"],"status":"active"},
+            {"id":"2","username":"builder","email":"b@example.org","roles":["support"],"status":"active"},
+            {"id":"3","username":"lumen","email":"l@example.org","roles":["support"],"status":"suspended"}]})");
+        QCOMPARE(table->model()->rowCount(), 3);
+        const QModelIndexList selected = table->selectionModel()->selectedRows();
+        QCOMPARE(selected.size(), 1);
+        QCOMPARE(selected.first().data().toString(), QStringLiteral("lumen"));
+        QCOMPARE(selected.first().siblingAtColumn(3).data().toString(), QStringLiteral("suspended"));
+        // The changed row repaints up to its last cell, where the change is.
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().at(1).toModelIndex(), table->model()->index(2, 3));
+        QCOMPARE(table->currentIndex().siblingAtColumn(0).data().toString(), QStringLiteral("lumen"));
     }
 
     void formBuilderFollowsTheSaveRule()

@@ -79,8 +79,8 @@ QToolButton#IconButton { background: transparent; border: 1px solid transparent;
 QToolButton#SmallIconButton { background: transparent; border: none; border-radius: 5px; padding: 0; }
 QToolButton#SmallIconButton:hover { background: #262c37; }
 QToolButton#IconButton:hover { background: #1f242d; border-color: %7; }
-QPushButton#HeaderButton, QPushButton#SecondaryButton { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 12px; }
-QPushButton#HeaderButton:hover, QPushButton#SecondaryButton:hover { border-color: #3a4250; background: #1e232b; }
+QPushButton#HeaderButton, QPushButton#SecondaryButton, QDialog QPushButton { background: %6; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 12px; }
+QPushButton#HeaderButton:hover, QPushButton#SecondaryButton:hover, QDialog QPushButton:hover { border-color: #3a4250; background: #1e232b; }
 QFrame#EnvironmentTag { background: #1f1b14; border: 1px solid #4a3d28; border-radius: 6px; }
 QPushButton#PrimaryButton { background: #3869a9; color: white; border: 1px solid #4677b8; border-radius: 6px; padding: 6px 12px; font-weight: 600; }
 QPushButton#PrimaryButton:hover { background: #4174b6; }
@@ -145,7 +145,7 @@ QWidget#WorkspaceFrame QTableWidget, QWidget#WorkspaceFrame QTableView#DataTable
 QWidget#WorkspaceFrame QHeaderView::section { background: %4; color: %3; border: none; border-bottom: 1px solid %7; padding: 5px 8px; }
 QWidget#WorkspaceFrame QLabel#Toast { background: %13; border: 1px solid %14; border-radius: 6px; padding: 10px 14px; color: %2; }
 QPushButton#NavButton:focus, QPushButton#AccountButton:focus, QToolButton#SmallIconButton:focus { border: 2px solid %16; outline: none; }
-QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }
+QPushButton#HeaderButton:focus, QPushButton#SecondaryButton:focus, QDialog QPushButton:focus, QPushButton#PrimaryButton:focus, QPushButton#DangerButton:focus { border: 2px solid %16; padding: 5px 11px; outline: none; }
 QPushButton#ToggleButton:focus { border: 2px solid %16; padding: 4px 13px; outline: none; }
 QPushButton#MenuItem:focus { border: 2px solid %16; padding: 5px 6px; outline: none; }
 QPushButton#SidebarLink:focus { border: 2px solid %16; border-radius: 5px; padding: 6px 2px; outline: none; }

@@ -5,6 +5,7 @@
 // panel's line limit and prints the lines held and the memory on the way. Exits non-zero
 // when the panel's output area was never painted, since its figures would then measure no repaint.
 
+#include "BenchConsoleOutput.h"
 #include "BenchMeasure.h"
 #include "ConsoleOutputView.h"
 #include "ServerConsole.h"
@@ -25,24 +26,6 @@ namespace {
 
 constexpr int NewLines = 200;
 constexpr int Samples = 60;
-
-// 100-character Minecraft log lines, numbered so that no two are alike.
-QString outputLines(qint64 first, int count)
-{
-    QString text;
-    text.reserve(count * 101);
-    for (int i = 0; i < count; ++i) {
-        const qint64 n = first + i;
-        const QString time = QStringLiteral("[%1:%2:%3]")
-                                 .arg((n / 3600) % 24, 2, 10, QLatin1Char('0'))
-                                 .arg((n / 60) % 60, 2, 10, QLatin1Char('0'))
-                                 .arg(n % 60, 2, 10, QLatin1Char('0'));
-        QString line = time + QStringLiteral(" [Server thread/INFO]: Player event number %1 ").arg(n);
-        line += QString(100 - line.size(), QLatin1Char('.'));
-        text += line + QLatin1Char('\n');
-    }
-    return text;
-}
 
 QByteArray reply(qint64 start, qint64 end, const QString &output)
 {
@@ -88,7 +71,7 @@ struct Run : SignedInFixture
     void poll(int lines)
     {
         clock.advance(ServerConsole::OutputPeriodMs);
-        const QString output = outputLines(held, lines);
+        const QString output = BenchConsoleOutput::lines(held, lines);
         transport.pending(QStringLiteral("/console"))->reply(200, reply(held, held + lines, output));
         held += lines;
     }

@@ -6,6 +6,7 @@
 // would, and checks the count against a count made line by line. Exits non-zero when a slice
 // took 16 ms or more, or a count was wrong.
 
+#include "BenchConsoleOutput.h"
 #include "BenchMeasure.h"
 #include "Clock.h"
 #include "ConsoleLineStore.h"
@@ -24,25 +25,6 @@ constexpr int HeldLines = 500'000;
 constexpr double FrameMs = 16;
 constexpr int AppendEverySlices = 20;
 constexpr int AppendedLines = 200;
-
-// 100-character Minecraft log lines, numbered so that no two are alike; every 1000th warns.
-QString outputLines(qint64 first, int count)
-{
-    QString text;
-    text.reserve(count * 101);
-    for (int i = 0; i < count; ++i) {
-        const qint64 n = first + i;
-        const QString time = QStringLiteral("[%1:%2:%3]")
-                                 .arg((n / 3600) % 24, 2, 10, QLatin1Char('0'))
-                                 .arg((n / 60) % 60, 2, 10, QLatin1Char('0'))
-                                 .arg(n % 60, 2, 10, QLatin1Char('0'));
-        const char *level = n % 1000 == 0 ? "WARN" : "INFO";
-        QString line = time + QStringLiteral(" [Server thread/%1]: Player event number %2 ").arg(QLatin1String(level)).arg(n);
-        line += QString(100 - line.size(), QLatin1Char('.'));
-        text += line + QLatin1Char('\n');
-    }
-    return text;
-}
 
 int countLineByLine(const ConsoleLineStore &lines, const QString &text, Qt::CaseSensitivity sensitivity)
 {
@@ -84,7 +66,7 @@ Outcome find(ConsoleLineStore &lines, ConsoleSearch &search, const QString &text
         }
         if (appending && outcome.slices % AppendEverySlices == 0) {
             // Output arriving as the search goes; the oldest lines retire past the limit.
-            const int dropped = lines.append(outputLines(held, AppendedLines), 0);
+            const int dropped = lines.append(BenchConsoleOutput::lines(held, AppendedLines, 1000), 0);
             held += AppendedLines;
             search.linesAppended(dropped);
         }
@@ -131,7 +113,7 @@ int main(int argc, char **argv)
     for (const Case &c : cases) {
         // A fresh store each time, limited to what it holds now, so appending retires the oldest.
         ConsoleLineStore lines(locale, HeldLines);
-        lines.replace(outputLines(0, HeldLines), 0);
+        lines.replace(BenchConsoleOutput::lines(0, HeldLines, 1000), 0);
         ConsoleSearch search(clock);
         search.setLines(&lines);
         const Outcome outcome = find(lines, search, c.text, c.caseSensitive, c.appending);

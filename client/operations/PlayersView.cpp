@@ -2,6 +2,7 @@
 
 #include "AlertLine.h"
 #include "DelegateListView.h"
+#include "FormFields.h"
 #include "Icons.h"
 #include "OverlayPanel.h"
 #include "PlayerCareerPanel.h"
@@ -16,21 +17,10 @@
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-QScrollArea *scrolling(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(content);
-    return scroll;
-}
 
 QLabel *recordLabel()
 {
@@ -201,13 +191,13 @@ QWidget *PlayersView::buildProfile()
         overviewLayout->addWidget(line);
     }
     overviewLayout->addStretch();
-    m_tabContent->addWidget(scrolling(overview));
+    m_tabContent->addWidget(FormFields::plainScroll(overview));
 
     for (QVBoxLayout **place : {&m_statisticsPlace, &m_punishmentsPlace}) {
         auto *holder = new QWidget;
         *place = new QVBoxLayout(holder);
         (*place)->setContentsMargins(0, 0, 8, 0);
-        m_tabContent->addWidget(scrolling(holder));
+        m_tabContent->addWidget(FormFields::plainScroll(holder));
     }
     for (int i = 0; i < 2; ++i) {
         auto *holder = new QWidget;
@@ -229,7 +219,7 @@ QWidget *PlayersView::buildProfile()
                               return label;
                           },
                           &showRecord}));
-        m_tabContent->addWidget(scrolling(holder));
+        m_tabContent->addWidget(FormFields::plainScroll(holder));
     }
     layout->addWidget(m_tabContent, 1);
     return screen;

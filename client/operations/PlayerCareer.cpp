@@ -8,18 +8,16 @@
 PlayerCareer::PlayerCareer(const ViewContext &context, const QString &accountId, const QString &name, QObject *parent)
     : QObject(parent), m_context(context), m_accountId(accountId), m_name(name)
 {
-    PolledLoad::Rules rules;
-    rules.loop = {PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel};
-    rules.onFailure = PolledLoad::OnFailure::DropData;
-    rules.failureText = [](const Failure &failure) { return failure.fullText(); };
-    rules.apply = [this](const QJsonValue &body) {
-        const std::optional<PlayerDetail> detail = PlayerDetail::read(body);
-        if (!detail)
-            return false;
-        m_metrics = detail->metrics;
-        return true;
-    };
-    rules.drop = [this] { m_metrics.reset(); };
+    PolledLoad::Rules rules = PolledLoad::droppingOnFailure(
+        {PeriodMs, PeriodicRefresh::Overlap::StartRegardless, PeriodicRefresh::Leaving::Cancel},
+        [this](const QJsonValue &body) {
+            const std::optional<PlayerDetail> detail = PlayerDetail::read(body);
+            if (!detail)
+                return false;
+            m_metrics = detail->metrics;
+            return true;
+        },
+        [this] { m_metrics.reset(); });
     m_load = new PolledLoad(
         context.clock, [this] { return PlayerRequests::career(m_accountId, m_context.session.token()); }, context.api,
         std::move(rules), this);

@@ -10,15 +10,11 @@
 
 namespace {
 
-PolledLoad::Rules pollRules(std::function<bool(const QJsonValue &)> apply, std::function<void()> drop)
+PolledLoad::Rules pollRules(PolledLoad::Apply apply, std::function<void()> drop)
 {
-    PolledLoad::Rules rules;
-    rules.loop = {PlayersPage::PeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning, PeriodicRefresh::Leaving::Cancel};
-    rules.onFailure = PolledLoad::OnFailure::DropData;
-    rules.failureText = [](const Failure &failure) { return failure.fullText(); };
-    rules.apply = std::move(apply);
-    rules.drop = std::move(drop);
-    return rules;
+    return PolledLoad::droppingOnFailure(
+        {PlayersPage::PeriodMs, PeriodicRefresh::Overlap::SkipWhileRunning, PeriodicRefresh::Leaving::Cancel},
+        std::move(apply), std::move(drop));
 }
 
 QString orFallback(const QString &text, const QString &fallback)

@@ -23,6 +23,17 @@ bool takesTabFocus(const QWidget *widget)
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible();
 }
 
+// The panels around widget, innermost first.
+QList<QPointer<QWidget>> panelsAround(QWidget *widget)
+{
+    QList<QPointer<QWidget>> panels;
+    for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (qobject_cast<Card *>(ancestor))
+            panels.append(ancestor);
+    }
+    return panels;
+}
+
 // The next control of the panel in tab order after from, or none.
 QWidget *nextInPanel(QWidget *panel, QWidget *from)
 {
@@ -58,6 +69,40 @@ bool ButtonKeyboard::eventFilter(QObject *watched, QEvent *event)
 }
 
 void ButtonKeyboard::followFocus(QWidget *old, QWidget *now)
+{
+    keepFocusInPanels(now);
+    followDisabled(old, now);
+}
+
+void ButtonKeyboard::keepFocusInPanels(QWidget *now)
+{
+    if (now == m_focus)
+        return;
+    if (m_focus) {
+        // Deferred: whether the control that had the focus is gone shows once the change is over.
+        QMetaObject::invokeMethod(
+            this,
+            [focus = m_focus, panels = m_panels] {
+                if (focus && focus->isVisible())
+                    return; // still there: the user moved on
+                for (const QPointer<QWidget> &panel : panels) {
+                    if (!panel || !panel->isVisible() || !panel->isEnabled())
+                        continue;
+                    if (QWidget *current = QApplication::focusWidget(); current && panel->isAncestorOf(current))
+                        return;
+                    QWidget *next = nextInPanel(panel, panel);
+                    (next ? next : panel.data())->setFocus(Qt::OtherFocusReason);
+                    return;
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    const bool inScope = now && m_scope->isAncestorOf(now);
+    m_focus = inScope ? now : nullptr;
+    m_panels = inScope ? panelsAround(now) : QList<QPointer<QWidget>>();
+}
+
+void ButtonKeyboard::followDisabled(QWidget *old, QWidget *now)
 {
     // Qt moves the focus on from a widget as it is disabled, so the old widget is already disabled here.
     if (!old || old->isEnabled() || !m_scope->isAncestorOf(old))

@@ -1,3 +1,4 @@
+#include "AccountSecurityPanel.h"
 #include "MainWindow.h"
 #include "ProgramIdentity.h"
 #include "SignedInFixture.h"
@@ -91,6 +92,44 @@ private Q_SLOTS:
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus);
         QVERIFY2(focus == panel || panel->isAncestorOf(focus), qPrintable(focus->accessibleName()));
+    }
+
+    // The focused session card goes away with the refresh after its session is ended; the
+    // focus must stay in the account panel rather than fall to the first navigation entry.
+    void endedSessionLeavesFocusInItsPanel()
+    {
+        SignedInFixture f;
+        ShownFrame shown(f);
+        QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+        shown.frame->workspace().navigate(PageId::Settings);
+        const auto answer = [&f](const QByteArray &sessions) {
+            QTRY_VERIFY(f.transport.pending(QStringLiteral("/auth/sessions")));
+            f.transport.pending(QStringLiteral("/auth/sessions"))->reply(200, sessions);
+            f.transport.pending(QStringLiteral("/auth/audit"))->reply(200, R"({"events":[]})");
+        };
+        answer(R"({"sessions":[{"id":"s1","device_name":"Desk","created_at":"2026-03-01T10:00:00Z"},)"
+               R"({"id":"s2","device_name":"Laptop","created_at":"2026-03-02T10:00:00Z"}],"currentSession":"s1"})");
+        const auto revokeButton = [&shown]() -> QPushButton * {
+            for (QPushButton *button : shown.frame->findChildren<QPushButton *>()) {
+                if (button->text() == QStringLiteral("Revoke") && button->isVisible())
+                    return button;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(revokeButton());
+        QPushButton *revoke = revokeButton();
+        QWidget *panel = shown.frame->findChild<AccountSecurityPanel *>();
+        QVERIFY(panel && panel->isAncestorOf(revoke));
+        revoke->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(revoke, Qt::Key_Return);
+        QTRY_VERIFY(f.transport.pending(QStringLiteral("/auth/sessions/s2")));
+        f.transport.pending(QStringLiteral("/auth/sessions/s2"))->reply(204);
+        answer(R"({"sessions":[{"id":"s1","device_name":"Desk","created_at":"2026-03-01T10:00:00Z"}],"currentSession":"s1"})");
+        QTRY_VERIFY(!revokeButton());
+        QCoreApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QVERIFY2(panel->isAncestorOf(focus), qPrintable(focus->objectName() + QLatin1Char(' ') + focus->accessibleName()));
     }
 
     void escapeClosesTheAccountMenu()

@@ -2,6 +2,7 @@
 
 #include "Card.h"
 #include "DashboardMetrics.h"
+#include "FormFields.h"
 #include "Icons.h"
 #include "InfrastructureView.h"
 #include "LiveStatus.h"
@@ -12,7 +13,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,13 +24,8 @@ DashboardView::DashboardView(Workspace &workspace, QWidget *parent)
     // The dashboard scrolls its own content when the window is too short for it.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(FormFields::plainScroll(content));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);

@@ -2,12 +2,12 @@
 
 #include "AccountSecurityPanel.h"
 #include "Card.h"
+#include "FormFields.h"
 #include "LabelValueRows.h"
 #include "LiveStatus.h"
 #include "Workspace.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 SettingsPage::SettingsPage(Workspace &workspace, QWidget *parent)
@@ -16,14 +16,8 @@ SettingsPage::SettingsPage(Workspace &workspace, QWidget *parent)
     // Many sessions or a long history must not squeeze the page: it scrolls.
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *content = new QWidget;
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(FormFields::plainScroll(content, Qt::ScrollBarAlwaysOff));
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new AccountSecurityPanel(workspace.context()));

@@ -4,6 +4,7 @@
 #include "Card.h"
 #include "CardGridLayout.h"
 #include "FileBrowserView.h"
+#include "FormFields.h"
 #include "HostLogPanel.h"
 #include "Icons.h"
 #include "MetricTile.h"
@@ -16,7 +17,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -93,11 +93,7 @@ HostView::HostView(const ViewContext &context, QWidget *parent)
     m_logPanel = new HostLogPanel(m_overview->logs());
     content->addWidget(m_logPanel);
     content->addStretch();
-    m_scroll = new QScrollArea;
-    m_scroll->setObjectName(QStringLiteral("PlainScroll"));
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidget(m_content);
+    m_scroll = FormFields::plainScroll(m_content);
     layout->addWidget(m_scroll, 1);
 
     connect(m_overview, &HostOverview::changed, this, &HostView::render);

@@ -4,6 +4,7 @@
 #include "Card.h"
 #include "CardGridLayout.h"
 #include "FileBrowserView.h"
+#include "FormFields.h"
 #include "GameServerRequests.h"
 #include "Icons.h"
 #include "InstancePanel.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,12 +76,7 @@ ServerDetailView::ServerDetailView(const ViewContext &context, const QString &id
                               update});
     m_contentLayout->addWidget(tiles);
     m_contentLayout->addWidget(tabs());
-    auto *scroll = new QScrollArea;
-    scroll->setObjectName(QStringLiteral("PlainScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(m_content);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(FormFields::plainScroll(m_content), 1);
 
     connect(m_detail, &ServerDetail::changed, this, &ServerDetailView::render);
     render();

@@ -55,9 +55,15 @@ ConsoleFindBar::ConsoleFindBar(ConsoleSearch &search, ConsoleOutputView &output,
       m_next(iconButton(QStringLiteral("chevron-down"), tr("Next match"))),
       m_matchCase(styledButton(tr("Aa"), QStringLiteral("ToggleButton")))
 {
+    // It floats over the output's top corner, so opening it moves nothing on the page.
+    setParent(&output);
+    setObjectName(QStringLiteral("ConsoleFindBar"));
+    setAttribute(Qt::WA_StyledBackground);
+    output.installEventFilter(this);
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(6, 6, 6, 6);
     row->setSpacing(6);
+    m_field->setObjectName(QStringLiteral("SearchField"));
     m_field->setAccessibleName(tr("Find in console output"));
     m_field->setPlaceholderText(tr("Find"));
     m_field->setInputMethodHints(Qt::ImhNoPredictiveText);
@@ -91,7 +97,9 @@ ConsoleFindBar::ConsoleFindBar(ConsoleSearch &search, ConsoleOutputView &output,
 
 void ConsoleFindBar::open()
 {
+    place();
     setVisible(true);
+    raise();
     m_field->setFocus(Qt::ShortcutFocusReason);
     m_field->selectAll();
 }
@@ -102,6 +110,14 @@ void ConsoleFindBar::dismiss()
     m_search.clear();
     setVisible(false);
     m_output.setFocus(Qt::OtherFocusReason);
+}
+
+void ConsoleFindBar::place()
+{
+    // Inside the text area, clear of the scroll bar.
+    const QRect area = m_output.viewport()->geometry();
+    const int width = qMin(PreferredWidthPx, area.width() - 2 * MarginPx);
+    setGeometry(area.right() + 1 - width - MarginPx, area.top() + MarginPx, width, sizeHint().height());
 }
 
 void ConsoleFindBar::findTyped()
@@ -120,6 +136,8 @@ void ConsoleFindBar::render()
 
 bool ConsoleFindBar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_output && event->type() == QEvent::Resize)
+        place();
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
     if (watched != m_field || !key)
         return QWidget::eventFilter(watched, event);

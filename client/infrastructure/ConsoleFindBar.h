@@ -9,7 +9,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-// The find bar over a console's output: Ctrl+F in the output opens it, Enter and Shift+Enter
+// The find bar floating over a console's output: Ctrl+F in the output opens it, Enter and Shift+Enter
 // (or F3 and Shift+F3) go to the next and previous match, Escape closes it and forgets the text.
 class ConsoleFindBar : public QWidget
 {
@@ -24,6 +24,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static constexpr int PreferredWidthPx = 460;
+    static constexpr int MarginPx = 8;
+
+    void place();
     void findTyped();
     void render();
 

@@ -107,7 +107,6 @@ ServerConsolePanel::ServerConsolePanel(ServerDetail &detail, QWidget *parent)
     m_output->setAccessibleName(tr("Minecraft console output"));
     m_output->setSource(m_source.get());
     m_findBar = new ConsoleFindBar(m_console->search(), *m_output);
-    allowed->addWidget(m_findBar);
     allowed->addWidget(m_output);
     allowed->addWidget(m_error);
 

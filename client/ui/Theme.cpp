@@ -102,6 +102,7 @@ QWidget#WorkspaceFrame QLabel#AlertLine { color: #ff9b9b; background: #2a1719; b
 QWidget#WorkspaceFrame QLabel#StatusLine { color: #c9a26c; }
 QScrollArea#PlainScroll { background: transparent; }
 QAbstractScrollArea#ConsoleOutput { background: #0b0d11; color: #d5dae3; border: 1px solid %7; border-radius: 6px; selection-background-color: #2f4a72; selection-color: white; }
+QWidget#ConsoleFindBar { background: %6; border: 1px solid %7; border-radius: 6px; }
 QLineEdit#CommandInput { background: #0f1216; color: %2; border: 1px solid %7; border-radius: 6px; padding: 6px 8px; font-family: monospace; }
 QLineEdit#CommandInput:disabled { color: #5b6270; }
 QWidget#WorkspaceFrame QCheckBox { color: %2; spacing: 6px; }

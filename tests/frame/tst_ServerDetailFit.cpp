@@ -69,12 +69,28 @@ private Q_SLOTS:
             }
             return QString();
         };
+        const auto pageScrollRange = [&window, output] {
+            for (QScrollArea *scroll : window.findChildren<QScrollArea *>()) {
+                if (scroll->isAncestorOf(output))
+                    return scroll->verticalScrollBar()->maximum();
+            }
+            return 0;
+        };
         QTRY_COMPARE(firstCutOff(), QString());
         // Nothing to scroll, so the page does not compete with the console for the wheel.
-        for (QScrollArea *scroll : window.findChildren<QScrollArea *>()) {
-            if (scroll->isAncestorOf(output))
-                QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
-        }
+        QCOMPARE(pageScrollRange(), 0);
+
+        // The find bar takes no room of its own: nothing below the output moves.
+        const int inputTop = input->mapTo(&window, QPoint()).y();
+        output->setFocus(Qt::TabFocusReason);
+        QTest::keySequence(output, QKeySequence::Find);
+        auto *find = findByName<QWidget>(window, QStringLiteral("Find in console output"));
+        QVERIFY(find);
+        QTRY_VERIFY(find->isVisible() && fullyShown(find));
+        QCoreApplication::processEvents();
+        QCOMPARE(input->mapTo(&window, QPoint()).y(), inputTop);
+        QCOMPARE(firstCutOff(), QString());
+        QCOMPARE(pageScrollRange(), 0);
     }
 };
 
